@@ -1,0 +1,160 @@
+#pragma once
+// The renderer: two passes a frame.
+//  - World pass: drawn at art resolution (16 art pixels per world unit, one unit = one map tile)
+//    into an off-screen target, with the camera snapped to whole art pixels; then scaled up by the
+//    largest whole factor with nearest-neighbour and the small remainder smoothed, so art pixels are
+//    even and crisp and never shimmer while the camera scrolls.
+//  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, mapped
+//    onto the letterboxed 2:3 viewport of the window.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/scene/GameObject.hpp"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace ke {
+
+class Texture {
+public:
+    Texture(SDL_Texture* t, int w, int h) : _tex(t), _w(w), _h(h) {}
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    int width() const { return _w; }
+    int height() const { return _h; }
+    SDL_Texture* sdl() const { return _tex; }
+
+private:
+    SDL_Texture* _tex;
+    int _w, _h;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A rectangle of a texture (a sprite frame, a glyph, a tile).
+struct TextureRegion {
+    TexturePtr texture;
+    IRect src;  // in texture pixels
+    bool valid() const { return texture != nullptr && src.w > 0 && src.h > 0; }
+};
+
+struct WorldCamera {
+    Vec2 position;               // world units, centre of the view
+    float halfHeight = 9.6f;     // orthographic half height in world units
+};
+
+class Renderer {
+public:
+    static constexpr int PIXELS_PER_UNIT = 16;     // art pixels per world unit
+    static constexpr float REFERENCE_WIDTH = 1280;  // the portrait base layout
+    static constexpr float REFERENCE_HEIGHT = 1920;
+    static constexpr float REFERENCE_PIXELS_PER_UNIT = 100;
+
+    static Renderer& instance();
+
+    bool init(SDL_Window* window, bool software);
+    void shutdown();
+    bool ready() const { return _renderer != nullptr; }
+    SDL_Renderer* sdl() const { return _renderer; }
+
+    // Resources. PNG files are read with stb_image and cached by path.
+    TexturePtr loadTexture(const std::string& path);
+    TexturePtr createTexture(int w, int h, const std::vector<uint32_t>& rgba);  // 0xAABBGGRR little-endian RGBA bytes
+    void clearTextureCache();
+
+    // Frame.
+    void beginFrame();
+    void endWorldPass();  // composites the world onto the window
+    void present();
+
+    WorldCamera& camera() { return _camera; }
+    // World view size in units for the current viewport (width follows the viewport's shape).
+    Vec2 viewSizeWorld() const;
+    // The letterboxed viewport in window pixels and the scale from reference pixels to it.
+    IRect viewport() const { return _viewport; }
+    float referenceScale() const { return _refScale; }
+    int windowWidth() const { return _windowW; }
+    int windowHeight() const { return _windowH; }
+    Vec2 windowToReference(Vec2 windowPixel) const;
+    Vec2 referenceToWindow(Vec2 ref) const;
+    // Reference pixel <-> world position through the camera.
+    Vec2 worldToReference(Vec2 world) const;
+    Vec2 referenceToWorld(Vec2 ref) const;
+
+    // World pass. Positions in world units; the region's pivot (0..1, 0 = left/bottom) sits on pos.
+    void drawWorld(const TextureRegion& region, Vec2 pos, Vec2 pivot = {0.5f, 0.0f}, Color tint = Color::white(),
+                   bool flipX = false, Vec2 scale = {1, 1}, float rotationDeg = 0);
+    void fillWorld(Rect worldRect, Color color);  // x,y = bottom-left in world units
+    // Blends a full-view layer over the world drawn so far (darkness, light, tint).
+    void drawWorldOverlay(const TexturePtr& texture, Color tint, int blendMode);
+
+    // Screen pass, reference pixels (origin top-left).
+    void drawScreen(const TextureRegion& region, Rect dst, Color tint = Color::white(), bool flipX = false,
+                    float rotationDeg = 0);
+    void fillScreen(Rect dst, Color color);
+    // Nine-slice: border in texture pixels, drawn with each texture pixel `pixelScale` reference pixels.
+    void drawScreenNineSlice(const TextureRegion& region, Rect dst, int border, float pixelScale, Color tint = Color::white());
+    void pushClip(Rect ref);
+    void popClip();
+
+    // What is on the window now, as RGBA rows (call after drawing, before present).
+    bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    bool screenshot(const std::string& pngPath);
+
+    // Counters for benchmarks.
+    int drawCallsThisFrame() const { return _drawCalls; }
+
+private:
+    void updateViewport();
+    void ensureTargets();
+    void applyClip();
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _worldTarget = nullptr;   // art resolution
+    SDL_Texture* _scaledTarget = nullptr;  // art resolution times the whole factor
+    int _worldW = 0, _worldH = 0, _factor = 1;
+    int _windowW = 0, _windowH = 0;
+    IRect _viewport;
+    float _refScale = 0.5f;
+    WorldCamera _camera;
+    int _camPxX = 0, _camPxY = 0;  // camera snapped to whole art pixels for this frame
+    bool _inWorldPass = false;
+    std::vector<Rect> _clips;
+    std::vector<std::pair<std::string, TexturePtr>> _cache;
+    int _drawCalls = 0;
+};
+
+// A component drawn in the world pass, sorted by layer, order, then higher-on-the-map first.
+class WorldRenderable : public Component {
+public:
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    // The y used for depth sorting (world units); by default the object's position.
+    virtual float sortY() const { return gameObject().position().y; }
+    virtual void renderWorld(Renderer& r) = 0;
+};
+
+// A component drawn in the screen pass, sorted by its sort order (a UI canvas, the cover).
+class ScreenRenderable : public Component {
+public:
+    int sortOrder = 0;
+    virtual void renderScreen(Renderer& r) = 0;
+};
+
+// World sorting layers, back to front.
+namespace SortingLayer {
+inline constexpr int Background = -100;
+inline constexpr int Floor = -50;
+inline constexpr int Default = 0;
+inline constexpr int Characters = 10;
+inline constexpr int Above = 50;
+inline constexpr int Effects = 80;
+inline constexpr int Overlay = 100;
+}  // namespace SortingLayer
+
+}  // namespace ke
