@@ -1,0 +1,231 @@
+#include "engine/audio/AudioClip.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "engine/core/Log.hpp"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace ke {
+namespace {
+
+bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+}
+
+uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+struct WavInfo {
+    int rate = 0, channels = 0, bits = 0;
+    size_t dataOffset = 0, dataSize = 0;
+};
+
+// Reads the chunks of a RIFF/WAVE file: PCM 8 or 16 bit, mono or stereo.
+bool parseWav(const std::vector<unsigned char>& d, WavInfo& w, std::string& why) {
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
+        why = "not a RIFF/WAVE file";
+        return false;
+    }
+    size_t pos = 12;
+    bool haveFmt = false;
+    while (pos + 8 <= d.size()) {
+        uint32_t size = le32(d.data() + pos + 4);
+        const unsigned char* body = d.data() + pos + 8;
+        size_t avail = d.size() - pos - 8;
+        if (std::memcmp(d.data() + pos, "fmt ", 4) == 0 && size >= 16 && avail >= 16) {
+            if (le16(body) != 1) {
+                why = "not PCM";
+                return false;
+            }
+            w.channels = le16(body + 2);
+            w.rate = int(le32(body + 4));
+            w.bits = le16(body + 14);
+            haveFmt = true;
+        } else if (std::memcmp(d.data() + pos, "data", 4) == 0) {
+            w.dataOffset = pos + 8;
+            w.dataSize = std::min<size_t>(size, avail);
+            break;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    if (!haveFmt || w.dataOffset == 0) {
+        why = "missing fmt or data chunk";
+        return false;
+    }
+    if ((w.bits != 8 && w.bits != 16) || w.channels < 1 || w.channels > 2 || w.rate <= 0) {
+        why = "unsupported format (PCM 8/16-bit, mono or stereo only)";
+        return false;
+    }
+    return true;
+}
+
+int64_t commentValue(const stb_vorbis_comment& c, const char* key) {
+    size_t n = std::strlen(key);
+    for (int i = 0; i < c.comment_list_length; ++i) {
+        const char* s = c.comment_list[i];
+        if (strncasecmp(s, key, n) == 0 && s[n] == '=') return std::atoll(s + n + 1);
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
+    std::vector<unsigned char> data;
+    if (!readFile(file, data)) {
+        Log::error("audio: cannot read " + file.string());
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = file.stem().string();
+    clip->_file = file;
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (ext == ".wav") {
+        WavInfo w;
+        std::string why;
+        if (!parseWav(data, w, why)) {
+            Log::error("audio: " + file.string() + ": " + why);
+            return nullptr;
+        }
+        clip->_rate = w.rate;
+        clip->_channels = w.channels;
+        clip->_frames = int64_t(w.dataSize / (size_t(w.bits / 8) * size_t(w.channels)));
+        return clip;
+    }
+    if (ext == ".ogg") {
+        int error = 0;
+        stb_vorbis* v = stb_vorbis_open_memory(data.data(), int(data.size()), &error, nullptr);
+        if (!v) {
+            Log::error("audio: " + file.string() + ": not a readable OGG Vorbis file");
+            return nullptr;
+        }
+        stb_vorbis_info info = stb_vorbis_get_info(v);
+        clip->_isOgg = true;
+        clip->_rate = int(info.sample_rate);
+        clip->_channels = info.channels;
+        clip->_frames = stb_vorbis_stream_length_in_samples(v);
+        stb_vorbis_comment c = stb_vorbis_get_comment(v);
+        int64_t start = commentValue(c, "LOOPSTART"), length = commentValue(c, "LOOPLENGTH");
+        if (start >= 0 && length > 0 && start + length <= clip->_frames) {
+            clip->_loopStart = start;
+            clip->_frames = length;
+        }
+        stb_vorbis_close(v);
+        if (clip->_channels < 1 || clip->_channels > 2) {
+            Log::error("audio: " + file.string() + ": only mono and stereo are supported");
+            return nullptr;
+        }
+        return clip;
+    }
+    Log::error("audio: " + file.string() + ": unknown clip type");
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int sampleRate, int channels,
+                                                  std::vector<int16_t> samples) {
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_rate = sampleRate;
+    clip->_channels = std::max(1, channels);
+    clip->_frames = int64_t(samples.size()) / clip->_channels;
+    clip->_samples = std::move(samples);
+    clip->_decoded = true;
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (!_decoded) {
+        _decoded = true;
+        if (!decode()) _samples.clear();
+    }
+    return _samples;
+}
+
+bool AudioClip::decode() const {
+    std::vector<unsigned char> data;
+    if (!readFile(_file, data)) {
+        Log::error("audio: cannot read " + _file.string());
+        return false;
+    }
+    if (!_isOgg) {
+        WavInfo w;
+        std::string why;
+        if (!parseWav(data, w, why)) return false;
+        size_t count = size_t(_frames) * size_t(_channels);
+        _samples.resize(count);
+        const unsigned char* p = data.data() + w.dataOffset;
+        if (w.bits == 16) {
+            for (size_t i = 0; i < count; ++i) _samples[i] = int16_t(le16(p + 2 * i));
+        } else {
+            for (size_t i = 0; i < count; ++i) _samples[i] = int16_t((int(p[i]) - 128) << 8);
+        }
+        return true;
+    }
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(data.data(), int(data.size()), &error, nullptr);
+    if (!v) return false;
+    int64_t total = stb_vorbis_stream_length_in_samples(v);
+    std::vector<int16_t> all(size_t(total) * size_t(_channels));
+    int64_t got = 0;
+    while (got < total) {
+        int n = stb_vorbis_get_samples_short_interleaved(v, _channels, all.data() + got * _channels,
+                                                         int(std::min<int64_t>(total - got, 1 << 20) * _channels));
+        if (n <= 0) break;
+        got += n;
+    }
+    stb_vorbis_close(v);
+    int64_t start = _loopStart >= 0 ? _loopStart : 0;
+    if (got < start + _frames) {
+        Log::error("audio: " + _file.string() + ": decoded fewer samples than its header says");
+        if (got <= start) return false;
+    }
+    int64_t n = std::min<int64_t>(_frames, got - start);
+    _samples.assign(all.begin() + start * _channels, all.begin() + (start + n) * _channels);
+    return true;
+}
+
+namespace {
+std::vector<std::filesystem::path>& roots() {
+    static std::vector<std::filesystem::path> r{KESTRUNE_ASSETS_BUILD, KESTRUNE_ASSETS_SOURCE};
+    return r;
+}
+}  // namespace
+
+void setAudioAssetRoots(std::vector<std::filesystem::path> r) { roots() = std::move(r); }
+const std::vector<std::filesystem::path>& audioAssetRoots() { return roots(); }
+
+std::map<std::string, ClipRef> loadAudioFolder(std::string_view folder) {
+    std::map<std::string, ClipRef> clips;
+    for (const auto& root : roots()) {
+        std::error_code ec;
+        std::filesystem::path dir = root / std::filesystem::path(folder);
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            std::string ext = entry.path().extension().string();
+            std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+            if (entry.is_regular_file() && (ext == ".ogg" || ext == ".wav")) files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& f : files) {
+            std::string name = f.stem().string();
+            if (clips.count(name)) continue;
+            if (auto clip = AudioClip::open(f)) clips.emplace(name, std::move(clip));
+        }
+    }
+    return clips;
+}
+
+}  // namespace ke
