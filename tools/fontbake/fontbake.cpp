@@ -1,0 +1,354 @@
+// fontbake: turns the Shinonome X11 bitmap fonts (PCF, gzip-compressed) into the game's font
+// files: a 1-bit glyph atlas PNG and a metrics text file (codepoint -> atlas rectangle, offsets,
+// advance). One size per run; the full-width half (JIS X 0208) and the half-width halves
+// (ISO 8859-1 for ASCII, JIS X 0201 for half-width katakana) are merged into one font.
+//
+//   fontbake --out DIR --name NAME --full K.pcf.gz --latin A.pcf.gz [--kana R.pcf.gz]
+#include <iconv.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Glyph {
+    int width = 0, height = 0;  // bitmap size
+    int left = 0;               // left side bearing
+    int ascent = 0;             // rows above the baseline
+    int advance = 0;
+    std::vector<uint8_t> bits;  // one byte per pixel, 0 or 1
+};
+
+struct PcfFont {
+    int ascent = 0, descent = 0;
+    std::map<unsigned, Glyph> byEncoding;  // font encoding (byte1 << 8 | byte2) -> glyph
+};
+
+std::vector<uint8_t> readGzip(const std::string& path) {
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot open " + path);
+    std::vector<uint8_t> out;
+    uint8_t buf[1 << 16];
+    int n;
+    while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
+    bool bad = n < 0;
+    gzclose(f);
+    if (bad || out.empty()) throw std::runtime_error("cannot read " + path);
+    return out;
+}
+
+class Reader {
+public:
+    Reader(const std::vector<uint8_t>& d, size_t pos) : _d(d), _pos(pos) {}
+    void bigEndian(bool b) { _be = b; }
+    uint32_t u32() {
+        need(4);
+        const uint8_t* p = &_d[_pos];
+        _pos += 4;
+        return _be ? (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3])
+                   : (uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+    }
+    int32_t i32() { return static_cast<int32_t>(u32()); }
+    int16_t i16() {
+        need(2);
+        const uint8_t* p = &_d[_pos];
+        _pos += 2;
+        return static_cast<int16_t>(_be ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]));
+    }
+    uint8_t u8() {
+        need(1);
+        return _d[_pos++];
+    }
+    size_t pos() const { return _pos; }
+    void skip(size_t n) { need(n), _pos += n; }
+
+private:
+    void need(size_t n) {
+        if (_pos + n > _d.size()) throw std::runtime_error("PCF file is truncated");
+    }
+    const std::vector<uint8_t>& _d;
+    size_t _pos;
+    bool _be = false;
+};
+
+constexpr uint32_t PCF_ACCELERATORS = 1 << 1, PCF_METRICS = 1 << 2, PCF_BITMAPS = 1 << 3, PCF_BDF_ENCODINGS = 1 << 5,
+                   PCF_BDF_ACCELERATORS = 1 << 8;
+constexpr uint32_t PCF_COMPRESSED_METRICS = 0x100, PCF_BYTE_MSB = 1 << 2, PCF_BIT_MSB = 1 << 3;
+
+struct Metric {
+    int lsb, rsb, width, ascent, descent;
+};
+
+PcfFont readPcf(const std::string& path) {
+    std::vector<uint8_t> d = readGzip(path);
+    Reader r(d, 0);
+    if (r.u32() != 0x70636601) throw std::runtime_error(path + ": not a PCF font");
+    uint32_t count = r.u32();
+    struct Table {
+        uint32_t type, format, size, offset;
+    };
+    std::map<uint32_t, Table> tables;
+    for (uint32_t i = 0; i < count; ++i) {
+        Table t{r.u32(), r.u32(), r.u32(), r.u32()};
+        tables[t.type] = t;
+    }
+    auto open = [&](uint32_t type) {
+        auto it = tables.find(type);
+        if (it == tables.end()) throw std::runtime_error(path + ": PCF table missing");
+        Reader t(d, it->second.offset);
+        uint32_t format = t.u32();  // always little-endian
+        t.bigEndian(format & PCF_BYTE_MSB);
+        return std::pair{t, format};
+    };
+
+    PcfFont font;
+    {
+        auto [t, format] = open(tables.count(PCF_BDF_ACCELERATORS) ? PCF_BDF_ACCELERATORS : PCF_ACCELERATORS);
+        (void)format;
+        t.skip(8);
+        font.ascent = t.i32();
+        font.descent = t.i32();
+    }
+    std::vector<Metric> metrics;
+    {
+        auto [t, format] = open(PCF_METRICS);
+        if (format & PCF_COMPRESSED_METRICS) {
+            int n = static_cast<uint16_t>(t.i16());
+            for (int i = 0; i < n; ++i) {
+                Metric m{};
+                m.lsb = t.u8() - 0x80, m.rsb = t.u8() - 0x80, m.width = t.u8() - 0x80;
+                m.ascent = t.u8() - 0x80, m.descent = t.u8() - 0x80;
+                metrics.push_back(m);
+            }
+        } else {
+            int n = t.i32();
+            for (int i = 0; i < n; ++i) {
+                Metric m{};
+                m.lsb = t.i16(), m.rsb = t.i16(), m.width = t.i16(), m.ascent = t.i16(), m.descent = t.i16();
+                t.i16();
+                metrics.push_back(m);
+            }
+        }
+    }
+    std::vector<Glyph> glyphs(metrics.size());
+    {
+        auto [t, format] = open(PCF_BITMAPS);
+        int n = t.i32();
+        if (n != static_cast<int>(metrics.size())) throw std::runtime_error(path + ": bitmap count differs from metrics");
+        std::vector<uint32_t> offsets(n);
+        for (auto& o : offsets) o = t.u32();
+        t.skip(16);
+        size_t base = t.pos();
+        int pad = 1 << (format & 3);
+        int unit = 1 << ((format >> 4) & 3);
+        bool msbBit = format & PCF_BIT_MSB, msbByte = format & PCF_BYTE_MSB;
+        for (int i = 0; i < n; ++i) {
+            const Metric& m = metrics[i];
+            Glyph& g = glyphs[i];
+            g.width = m.rsb - m.lsb;
+            g.height = m.ascent + m.descent;
+            g.left = m.lsb;
+            g.ascent = m.ascent;
+            g.advance = m.width;
+            if (g.width <= 0 || g.height <= 0) {
+                g.width = g.height = 0;
+                continue;
+            }
+            int rowBytes = ((g.width + 7) / 8 + pad - 1) / pad * pad;
+            if (base + offsets[i] + static_cast<size_t>(rowBytes) * g.height > d.size())
+                throw std::runtime_error(path + ": glyph bitmap out of range");
+            g.bits.assign(static_cast<size_t>(g.width) * g.height, 0);
+            for (int y = 0; y < g.height; ++y) {
+                const uint8_t* row = &d[base + offsets[i] + static_cast<size_t>(y) * rowBytes];
+                for (int x = 0; x < g.width; ++x) {
+                    int byte = x / 8;
+                    // Bytes inside a scan unit are swapped when byte and bit order differ.
+                    if (msbByte != msbBit && unit > 1) byte = (byte / unit) * unit + (unit - 1 - byte % unit);
+                    int bit = msbBit ? 7 - x % 8 : x % 8;
+                    g.bits[static_cast<size_t>(y) * g.width + x] = (row[byte] >> bit) & 1;
+                }
+            }
+        }
+    }
+    {
+        auto [t, format] = open(PCF_BDF_ENCODINGS);
+        (void)format;
+        int min2 = t.i16(), max2 = t.i16(), min1 = t.i16(), max1 = t.i16();
+        t.i16();  // default char
+        for (int b1 = min1; b1 <= max1; ++b1)
+            for (int b2 = min2; b2 <= max2; ++b2) {
+                int idx = static_cast<uint16_t>(t.i16());
+                if (idx != 0xFFFF && idx < static_cast<int>(glyphs.size()))
+                    font.byEncoding[static_cast<unsigned>(b1 << 8 | b2)] = glyphs[idx];
+            }
+    }
+    return font;
+}
+
+// JIS X 0208 row/cell -> Unicode through the C library's EUC-JP tables (and the Microsoft
+// variant for the few characters Windows-made text writes differently, such as ～ and －).
+char32_t jisToUnicode(unsigned jis, const char* charset) {
+    static std::map<std::string, iconv_t> open;
+    auto it = open.find(charset);
+    if (it == open.end()) it = open.emplace(charset, iconv_open("UTF-32LE", charset)).first;
+    iconv_t cd = it->second;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {static_cast<char>((jis >> 8) | 0x80), static_cast<char>((jis & 0xFF) | 0x80)};
+    uint8_t out[8] = {};
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(out);
+    size_t il = 2, ol = sizeof out;
+    size_t rc = iconv(cd, &ip, &il, &op, &ol);
+    if (rc == static_cast<size_t>(-1) || ol != 4) return 0;
+    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+
+void writePng1(const std::string& path, int w, int h, const std::vector<uint8_t>& pix) {
+    auto put32 = [](std::vector<uint8_t>& v, uint32_t x) {
+        for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
+    };
+    std::vector<uint8_t> raw;
+    int rowBytes = (w + 7) / 8;
+    raw.reserve(static_cast<size_t>(rowBytes + 1) * h);
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int bx = 0; bx < rowBytes; ++bx) {
+            uint8_t b = 0;
+            for (int i = 0; i < 8; ++i) {
+                int x = bx * 8 + i;
+                if (x < w && pix[static_cast<size_t>(y) * w + x]) b |= 0x80 >> i;
+            }
+            raw.push_back(b);
+        }
+    }
+    uLongf zlen = compressBound(raw.size());
+    std::vector<uint8_t> z(zlen);
+    if (compress2(z.data(), &zlen, raw.data(), raw.size(), 9) != Z_OK) throw std::runtime_error("zlib failed");
+    z.resize(zlen);
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        put32(png, static_cast<uint32_t>(data.size()));
+        size_t start = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        put32(png, static_cast<uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+    };
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, w);
+    put32(ihdr, h);
+    ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});  // 1-bit greyscale
+    chunk("IHDR", ihdr);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, name, full, latin, kana;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--out") out = argv[i + 1];
+        else if (a == "--name") name = argv[i + 1];
+        else if (a == "--full") full = argv[i + 1];
+        else if (a == "--latin") latin = argv[i + 1];
+        else if (a == "--kana") kana = argv[i + 1];
+    }
+    if (out.empty() || name.empty() || full.empty() || latin.empty()) {
+        std::fprintf(stderr, "usage: fontbake --out DIR --name NAME --full K.pcf.gz --latin A.pcf.gz [--kana R.pcf.gz]\n");
+        return 2;
+    }
+    try {
+        PcfFont fullFont = readPcf(full), latinFont = readPcf(latin);
+        int ascent = std::max(fullFont.ascent, latinFont.ascent);
+        int descent = std::max(fullFont.descent, latinFont.descent);
+
+        std::map<char32_t, const Glyph*> chosen;
+        std::map<char32_t, char32_t> aliases;  // extra codepoint -> codepoint drawn with the same glyph
+        // ASCII and Latin-1 from the half-width font.
+        for (auto& [enc, g] : latinFont.byEncoding)
+            if ((enc >= 0x20 && enc < 0x7F) || (enc >= 0xA0 && enc <= 0xFF)) chosen[enc] = &g;
+        // Full-width JIS X 0208 wins over Latin-1 for the symbols both have (× ° ± §...).
+        for (auto& [enc, g] : fullFont.byEncoding) {
+            char32_t cp = jisToUnicode(enc, "EUC-JP");
+            char32_t ms = jisToUnicode(enc, "EUC-JP-MS");
+            if (!cp) cp = ms;
+            if (!cp || cp < 0x80) continue;
+            chosen[cp] = &g;
+            if (ms && ms != cp) aliases[ms] = cp;
+        }
+        aliases[0x2014] = 0x2015;  // EM DASH written for the JIS horizontal bar
+        // Half-width katakana (JIS X 0201 0xA1..0xDF -> U+FF61..U+FF9F).
+        PcfFont kanaFont;
+        if (!kana.empty()) {
+            kanaFont = readPcf(kana);
+            for (auto& [enc, g] : kanaFont.byEncoding)
+                if (enc >= 0xA1 && enc <= 0xDF) chosen[0xFF61 + (enc - 0xA1)] = &g;
+        }
+        for (auto it = aliases.begin(); it != aliases.end();)
+            it = (chosen.count(it->first) || !chosen.count(it->second)) ? aliases.erase(it) : std::next(it);
+
+        // Shelf packing in codepoint order: rows as tall as the font, glyphs side by side.
+        const int atlasW = 2048;
+        int rowH = ascent + descent;
+        struct Placed {
+            char32_t cp;
+            const Glyph* g;
+            int x, y;
+        };
+        std::vector<Placed> placed;
+        int x = 0, y = 0;
+        for (auto& [cp, g] : chosen) {
+            if (g->width > 0 && x + g->width > atlasW) x = 0, y += rowH;
+            placed.push_back({cp, g, x, y});
+            x += g->width;
+        }
+        int atlasH = y + rowH;
+        std::vector<uint8_t> pix(static_cast<size_t>(atlasW) * atlasH, 0);
+        for (auto& p : placed)
+            for (int gy = 0; gy < p.g->height; ++gy)
+                for (int gx = 0; gx < p.g->width; ++gx)
+                    if (p.g->bits[static_cast<size_t>(gy) * p.g->width + gx])
+                        pix[static_cast<size_t>(p.y + gy) * atlasW + p.x + gx] = 1;
+        writePng1(out + "/" + name + ".png", atlasW, atlasH, pix);
+
+        std::string txt = "# Baked by fontbake from the Shinonome bitmap fonts. One glyph a line:\n"
+                          "# codepoint(hex) atlasX atlasY width height left top advance\n";
+        txt += "font " + name + " size " + std::to_string(ascent + descent) + " ascent " + std::to_string(ascent) +
+               " descent " + std::to_string(descent) + " atlas " + name + ".png " + std::to_string(atlasW) + " " +
+               std::to_string(atlasH) + " glyphs " + std::to_string(placed.size() + aliases.size()) + "\n";
+        std::map<char32_t, const Placed*> byCp;
+        for (auto& p : placed) byCp[p.cp] = &p;
+        auto line = [&](char32_t cp, const Placed& p) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "%X %d %d %d %d %d %d %d\n", static_cast<unsigned>(cp), p.x, p.y, p.g->width,
+                          p.g->height, p.g->left, ascent - p.g->ascent, p.g->advance);
+            txt += buf;
+        };
+        for (auto& p : placed) line(p.cp, p);
+        for (auto& [from, to] : aliases) line(from, *byCp[to]);
+        std::string metricsPath = out + "/" + name + ".txt";
+        FILE* f = std::fopen(metricsPath.c_str(), "wb");
+        if (!f || std::fwrite(txt.data(), 1, txt.size(), f) != txt.size() || std::fclose(f) != 0)
+            throw std::runtime_error("cannot write " + metricsPath);
+        std::printf("fontbake: %s: %zu glyphs (+%zu aliases), atlas %dx%d\n", name.c_str(), placed.size(), aliases.size(),
+                    atlasW, atlasH);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fontbake: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
