@@ -1,0 +1,258 @@
+#include "engine/platform/App.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/platform/Renderer.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/tween/Tween.hpp"
+
+namespace ke {
+namespace {
+std::map<SDL_FingerID, int> g_fingerIds;  // SDL finger -> our small id (1, 2, ...); the mouse is 0
+
+int fingerIdFor(SDL_FingerID f, bool release) {
+    auto it = g_fingerIds.find(f);
+    int id;
+    if (it == g_fingerIds.end()) {
+        id = 1;
+        for (;;) {
+            bool used = false;
+            for (auto& [k, v] : g_fingerIds) used |= v == id;
+            if (!used) break;
+            ++id;
+        }
+        g_fingerIds[f] = id;
+    } else {
+        id = it->second;
+    }
+    if (release) g_fingerIds.erase(f);
+    return id;
+}
+
+template <class T>
+void sortStable(std::vector<T*>& v, auto less) {
+    std::stable_sort(v.begin(), v.end(), less);
+}
+}  // namespace
+
+App& App::instance() {
+    static App app;
+    return app;
+}
+
+bool App::init(const AppConfig& config) {
+    _config = config;
+    if (config.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    if (config.softwareRenderer || config.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(std::string("SDL: ") + SDL_GetError());
+        return false;
+    }
+    if (!config.headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    if (!_window) {
+        Log::error(std::string("window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(_window, 160, 240);
+    if (!Renderer::instance().init(_window, config.softwareRenderer || config.headless)) return false;
+    Tweens::setDefaultEase(Ease::Linear);
+    return true;
+}
+
+void App::shutdown() {
+    SceneManager::instance().clearAll();
+    Tweens::killAll();
+    Renderer::instance().shutdown();
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    SDL_Quit();
+}
+
+void App::moveTaskToBack() {
+    if (_background) return;
+    _background = true;
+    Input::instance().releaseAll();
+    Log::line("app: moved to the background");
+    if (_window && !_config.headless) SDL_MinimizeWindow(_window);
+}
+
+void App::returnToForeground() {
+    if (!_background) return;
+    _background = false;
+    _resumed = true;
+    Log::line("app: back in the foreground");
+}
+
+void App::requestScreenshot(const std::string& path, std::function<void(bool)> done) {
+    _screenshots.emplace_back(path, std::move(done));
+}
+
+void App::pumpEvents() {
+    auto& in = Input::instance();
+    auto& r = Renderer::instance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: _quit = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                in.pointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Type::Down : PointerEvent::Type::Up, 0,
+                           r.windowToReference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                in.pointer(PointerEvent::Type::Move, 0, r.windowToReference({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                Vec2 win{e.tfinger.x * r.windowWidth(), e.tfinger.y * r.windowHeight()};
+                auto type = e.type == SDL_FINGERDOWN ? PointerEvent::Type::Down
+                            : e.type == SDL_FINGERUP ? PointerEvent::Type::Up
+                                                     : PointerEvent::Type::Move;
+                in.pointer(type, fingerIdFor(e.tfinger.fingerId, e.type == SDL_FINGERUP), r.windowToReference(win));
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) in.keyDown(e.key.keysym.sym);
+                break;
+            case SDL_KEYUP: in.keyUp(e.key.keysym.sym); break;
+            case SDL_TEXTINPUT: in.text(e.text.text); break;
+            case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                static const std::map<int, PadButton> map{
+                    {SDL_CONTROLLER_BUTTON_A, PadButton::A}, {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+                    {SDL_CONTROLLER_BUTTON_X, PadButton::X}, {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+                    {SDL_CONTROLLER_BUTTON_START, PadButton::Start}, {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+                    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DPadUp}, {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DPadDown},
+                    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DPadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DPadRight},
+                    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+                    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadButton::RightShoulder}};
+                auto it = map.find(e.cbutton.button);
+                if (it != map.end()) in.padButton(it->second, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) in.padAxis(0, e.caxis.value / 32767.0f);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) in.padAxis(1, e.caxis.value / 32767.0f);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: moveTaskToBack(); break;
+            case SDL_APP_DIDENTERFOREGROUND: returnToForeground(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) moveTaskToBack();
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) returnToForeground();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.releaseAll();
+                break;
+            default: break;
+        }
+    }
+}
+
+void App::runFrame(double realSeconds) {
+    pumpEvents();
+    auto& scenes = SceneManager::instance();
+    if (_background) {
+        Input::instance().beginFrame();
+        return;
+    }
+    double dt = _config.virtualClock ? Time::FIXED_STEP : std::clamp(realSeconds, 0.0, MAX_FRAME_SECONDS);
+    if (_resumed) {
+        // Back from the background: carry on from where we were, no burst of catch-up steps.
+        dt = Time::FIXED_STEP;
+        _accumulator = 0;
+        _resumed = false;
+    }
+    Time::advanceFrame(dt);
+    scenes.processLoads();
+
+    _accumulator += Time::deltaTime();
+    int steps = 0;
+    while (_accumulator + 1e-9 >= Time::FIXED_STEP && steps < MAX_CATCH_UP_STEPS) {
+        scenes.fixedUpdate();
+        for (auto& h : fixedStepHooks) h();
+        _accumulator -= Time::FIXED_STEP;
+        ++steps;
+    }
+    if (_accumulator >= Time::FIXED_STEP) _accumulator = 0;  // too far behind: drop the lag
+    _stepsLastFrame = steps;
+    _fixedSteps += static_cast<uint64_t>(steps);
+
+    for (auto& h : preUpdateHooks) h();
+    scenes.update();
+    Tweens::update(Time::deltaTime(), Time::realDeltaTime());
+    scenes.lateUpdate();
+    for (auto& h : postUpdateHooks) h();
+    render();
+    scenes.endOfFrame();
+    Input::instance().beginFrame();
+}
+
+void App::render() {
+    auto& r = Renderer::instance();
+    auto& scenes = SceneManager::instance();
+    r.beginFrame();
+    auto world = scenes.findObjectsOfType<WorldRenderable>();
+    std::erase_if(world, [](WorldRenderable* w) { return !w->isActiveAndEnabled(); });
+    std::vector<std::pair<WorldRenderable*, float>> keyed;
+    keyed.reserve(world.size());
+    for (auto* w : world) keyed.emplace_back(w, w->sortY());
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
+        if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
+        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+        return a.second > b.second;  // higher on the map is further back
+    });
+    for (auto& [w, y] : keyed) w->renderWorld(r);
+    r.endWorldPass();
+    auto screen = scenes.findObjectsOfType<ScreenRenderable>();
+    std::erase_if(screen, [](ScreenRenderable* s) { return !s->isActiveAndEnabled(); });
+    sortStable(screen, [](ScreenRenderable* a, ScreenRenderable* b) { return a->sortOrder < b->sortOrder; });
+    for (auto* s : screen) s->renderScreen(r);
+    for (auto& h : overlayHooks) h();
+    for (auto& [path, done] : _screenshots) {
+        bool ok = r.screenshot(path);
+        if (done) done(ok);
+    }
+    _screenshots.clear();
+    r.present();
+}
+
+void App::run(const std::function<void()>& beforeFrame) {
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!_quit) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        if (beforeFrame) beforeFrame();
+        if (_quit) break;
+        if (_background && !_config.headless) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            runFrame(dt);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        runFrame(dt);
+        if (!_config.headless) {
+            // Pace to the target rate when vsync does not.
+            double frame = 1.0 / _targetFrameRate;
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+            if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
+        }
+    }
+}
+
+}  // namespace ke
