@@ -1,0 +1,148 @@
+#include "engine/gfx/Atlas.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.hpp"
+
+namespace ke {
+
+const AnimationClip* SpriteSet::state(const std::string& n) const {
+    for (auto& s : states)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+std::shared_ptr<Atlas> Atlas::fromJson(const std::string& text, TexturePtr texture, const std::string& what) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error(what + ": not a JSON object");
+    auto atlas = std::make_shared<Atlas>();
+    atlas->_texture = texture;
+    const int sheetW = j.value("width", 0), sheetH = j.value("height", 0);
+    if (!j.contains("frames") || !j["frames"].is_object()) throw std::runtime_error(what + ": no \"frames\"");
+    for (auto& [name, f] : j["frames"].items()) {
+        SpriteFrame fr;
+        fr.name = name;
+        fr.region.texture = texture;
+        fr.region.src = {f.value("x", 0), f.value("y", 0), f.value("w", 0), f.value("h", 0)};
+        if (fr.region.src.w <= 0 || fr.region.src.h <= 0 || fr.region.src.x < 0 || fr.region.src.y < 0 ||
+            (sheetW > 0 && fr.region.src.x + fr.region.src.w > sheetW) ||
+            (sheetH > 0 && fr.region.src.y + fr.region.src.h > sheetH))
+            throw std::runtime_error(what + ": frame \"" + name + "\" has a bad rectangle");
+        const float px = static_cast<float>(f.value("px", fr.region.src.w / 2));
+        const float py = static_cast<float>(f.value("py", fr.region.src.h));
+        fr.pivot = {px / static_cast<float>(fr.region.src.w), 1.0f - py / static_cast<float>(fr.region.src.h)};
+        atlas->_frames.emplace(name, std::move(fr));
+    }
+    if (j.contains("sprites")) {
+        for (auto& [name, states] : j["sprites"].items()) {
+            SpriteSet set;
+            set.name = name;
+            for (auto& [stateName, s] : states.items()) {
+                AnimationClip clip;
+                clip.name = stateName;
+                clip.frameTime = s.value("frameTime", 0.15f);
+                clip.loop = s.value("loop", true);
+                for (auto& fn : s.at("frames")) {
+                    const SpriteFrame* fr = atlas->frame(fn.get<std::string>());
+                    if (!fr)
+                        throw std::runtime_error(what + ": sprite " + name + " state " + stateName + " uses unknown frame \"" +
+                                                 fn.get<std::string>() + "\"");
+                    clip.frames.push_back(fr);
+                }
+                if (clip.frames.empty() || !(clip.frameTime > 0))
+                    throw std::runtime_error(what + ": sprite " + name + " state " + stateName + " is empty");
+                set.states.push_back(std::move(clip));
+            }
+            atlas->_sprites.emplace(name, std::move(set));
+        }
+    }
+    return atlas;
+}
+
+std::shared_ptr<Atlas> Atlas::load(const std::string& jsonPath) {
+    std::ifstream in(jsonPath);
+    if (!in) {
+        Log::error("atlas not found: " + jsonPath);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+        std::string image = j.is_object() ? j.value("image", "") : "";
+        TexturePtr tex;
+        if (!image.empty() && Renderer::instance().ready()) {
+            auto png = std::filesystem::path(jsonPath).parent_path() / image;
+            tex = Renderer::instance().loadTexture(png.string());
+            if (!tex) Log::error("atlas image not loaded: " + png.string());
+        }
+        return fromJson(ss.str(), tex, jsonPath);
+    } catch (const std::exception& e) {
+        Log::error(e.what());
+        return nullptr;
+    }
+}
+
+const SpriteFrame* Atlas::frame(const std::string& name) const {
+    auto it = _frames.find(name);
+    return it == _frames.end() ? nullptr : &it->second;
+}
+
+const SpriteSet* Atlas::sprite(const std::string& name) const {
+    auto it = _sprites.find(name);
+    return it == _sprites.end() ? nullptr : &it->second;
+}
+
+namespace {
+struct AtlasRegistry {
+    std::string dir = KESTRUNE_SPRITE_DIR;
+    std::map<std::string, AtlasPtr> loaded;
+};
+AtlasRegistry& registry() {
+    static AtlasRegistry r;
+    return r;
+}
+}  // namespace
+
+const std::string& Atlases::directory() { return registry().dir; }
+void Atlases::setDirectory(std::string dir) {
+    registry().dir = std::move(dir);
+    registry().loaded.clear();
+}
+void Atlases::clear() { registry().loaded.clear(); }
+
+const std::vector<std::string>& Atlases::standardSheets() {
+    static const std::vector<std::string> sheets{"characters", "props", "effects", "items", "ui", "tiles", "title"};
+    return sheets;
+}
+
+AtlasPtr Atlases::get(const std::string& sheet) {
+    auto& r = registry();
+    auto it = r.loaded.find(sheet);
+    if (it != r.loaded.end()) return it->second;
+    auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
+    AtlasPtr a = std::filesystem::exists(path) ? Atlas::load(path) : nullptr;
+    r.loaded[sheet] = a;  // remember failures too, so a missing sheet is reported once
+    return a;
+}
+
+const SpriteSet* Atlases::findSprite(const std::string& name) {
+    for (auto& s : standardSheets())
+        if (auto a = get(s))
+            if (auto* sp = a->sprite(name)) return sp;
+    return nullptr;
+}
+
+const SpriteFrame* Atlases::findFrame(const std::string& name) {
+    for (auto& s : standardSheets())
+        if (auto a = get(s))
+            if (auto* f = a->frame(name)) return f;
+    return nullptr;
+}
+
+}  // namespace ke

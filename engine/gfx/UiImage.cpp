@@ -1,0 +1,33 @@
+#include "engine/gfx/UiImage.hpp"
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+
+namespace ke {
+
+Vec2 uiSize(const SpriteFrame& f, int s) {
+    return {static_cast<float>(f.width() * s), static_cast<float>(f.height() * s)};
+}
+
+void drawUiImage(Renderer& r, const SpriteFrame& f, Vec2 tl, int s, Color tint, bool flipX) {
+    Vec2 size = uiSize(f, s);
+    r.drawScreen(f.region, {std::round(tl.x), std::round(tl.y), size.x, size.y}, tint, flipX);
+}
+
+void drawUiImageCentered(Renderer& r, const SpriteFrame& f, Vec2 c, int s, Color tint) {
+    Vec2 size = uiSize(f, s);
+    drawUiImage(r, f, {c.x - size.x / 2, c.y - size.y / 2}, s, tint);
+}
+
+void drawUiNineSlice(Renderer& r, const SpriteFrame& f, Rect dst, int border, int s, Color tint) {
+    r.drawScreenNineSlice(f.region, dst, border, static_cast<float>(s), tint);
+}
+
+TextureRegion uiRegion(const std::string& name) {
+    if (const SpriteFrame* f = Atlases::findFrame(name)) return f->region;
+    Log::error("UI art not found: " + name);
+    return {};
+}
+
+}  // namespace ke
