@@ -1,0 +1,286 @@
+#include "engine/text/Text.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.hpp"
+#include "engine/text/Utf8.hpp"
+
+#ifndef KESTRUNE_FONT_DIR
+#define KESTRUNE_FONT_DIR "assets/fonts"
+#endif
+
+namespace ke {
+
+namespace {
+constexpr size_t kCacheCapacity = 192;
+constexpr uint32_t kInk = 0xFFFFFFFFu;
+}  // namespace
+
+TextSystem& TextSystem::instance() {
+    static TextSystem t;
+    return t;
+}
+
+bool TextSystem::loadFonts(const std::string& directory) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& f : fs::directory_iterator(directory, ec))
+        if (f.path().extension() == ".txt") files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::shared_ptr<BitmapFont>> fonts;
+    for (const auto& p : files)
+        if (auto f = BitmapFont::load(p.string())) {
+            bool dup = std::any_of(fonts.begin(), fonts.end(), [&](auto& o) { return o->pixelSize() == f->pixelSize(); });
+            if (!dup) fonts.push_back(std::move(f));
+        }
+    if (fonts.empty()) {
+        Log::error("text: no fonts in " + directory);
+        return false;
+    }
+    std::sort(fonts.begin(), fonts.end(), [](auto& a, auto& b) { return a->pixelSize() < b->pixelSize(); });
+    clearCache();
+    _fonts = std::move(fonts);
+    return true;
+}
+
+void TextSystem::ensureFonts() {
+    if (_fonts.empty() && !_triedDefault) {
+        _triedDefault = true;
+        loadFonts(KESTRUNE_FONT_DIR);
+    }
+}
+
+const BitmapFont* TextSystem::font(int pixelSize) {
+    ensureFonts();
+    for (auto& f : _fonts)
+        if (f->pixelSize() == pixelSize) return f.get();
+    return nullptr;
+}
+
+std::vector<int> TextSystem::fontSizes() {
+    ensureFonts();
+    std::vector<int> out;
+    for (auto& f : _fonts) out.push_back(f->pixelSize());
+    return out;
+}
+
+TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels) {
+    ensureFonts();
+    TextScale best;
+    float bestErr = 1e30f;
+    float wanted = std::max(1.0f, sizeReference * referenceScale);  // window pixels
+    for (auto& f : _fonts) {
+        if (fontPixels > 0 && f->pixelSize() != fontPixels) continue;
+        int px = f->pixelSize();
+        int k0 = std::max(1, static_cast<int>(std::lround(wanted / px)));
+        for (int k = std::max(1, k0 - 1); k <= k0 + 1; ++k) {
+            float err = std::fabs(static_cast<float>(px * k) - wanted);
+            // Fonts are visited small to large, so "<=" gives a tie to the bigger font.
+            if (err < bestErr - 1e-3f || (std::fabs(err - bestErr) <= 1e-3f && best.font && px > best.font->pixelSize())) {
+                bestErr = err;
+                best.font = f.get();
+                best.multiple = k;
+            }
+        }
+    }
+    best.referencePixel = referenceScale > 0 ? best.multiple / referenceScale : static_cast<float>(best.multiple);
+    return best;
+}
+
+TextSystem::Entry& TextSystem::entry(std::string_view utf8, const BitmapFont* font, int wrap) {
+    std::string key(utf8);
+    key.push_back('\0');
+    key += std::to_string(font->pixelSize());
+    key.push_back(':');
+    key += std::to_string(wrap);
+    auto it = _entries.find(key);
+    if (it != _entries.end()) {
+        Entry* e = it->second.get();
+        if (e->lru != _lru.begin()) _lru.splice(_lru.begin(), _lru, e->lru);
+        return *e;
+    }
+    while (_entries.size() >= kCacheCapacity && !_lru.empty()) {
+        Entry* old = _lru.back();
+        _lru.pop_back();
+        std::string oldKey(old->text);
+        oldKey.push_back('\0');
+        oldKey += std::to_string(old->font->pixelSize());
+        oldKey.push_back(':');
+        oldKey += std::to_string(old->wrap);
+        _entries.erase(oldKey);
+    }
+    auto e = std::make_unique<Entry>();
+    e->text = std::string(utf8);
+    e->font = font;
+    e->wrap = wrap;
+    e->layout = layoutText(*font, utf8, wrap);
+    e->lines.resize(e->layout.lines.size());
+    for (const LaidGlyph& g : e->layout.glyphs)
+        if (!font->has(g.cp) && !isInvisibleControl(g.cp) && _missing.insert(g.cp).second) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(g.cp));
+            std::string ch;
+            utf8::append(ch, g.cp);
+            Log::error(std::string("text: the font has no glyph for ") + buf + " '" + ch + "' (in \"" + e->text + "\")");
+        }
+    _lru.push_front(e.get());
+    e->lru = _lru.begin();
+    Entry& ref = *e;
+    _entries.emplace(std::move(key), std::move(e));
+    return ref;
+}
+
+void TextSystem::clearCache() {
+    _entries.clear();
+    _lru.clear();
+    _texturesOf = nullptr;
+}
+
+const TextLayout& TextSystem::layout(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r) {
+    static const TextLayout empty;
+    TextScale sc = pickScale(style.size, r.referenceScale(), style.fontPixels);
+    if (!sc.font) return empty;
+    int wrap = maxWidth > 0 ? std::max(1, static_cast<int>(std::floor(maxWidth * r.referenceScale() / sc.multiple + 1e-3f))) : 0;
+    return entry(utf8, sc.font, wrap).layout;
+}
+
+Vec2 TextSystem::measure(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r) {
+    TextScale sc = pickScale(style.size, r.referenceScale(), style.fontPixels);
+    if (!sc.font) return {};
+    const TextLayout& l = layout(utf8, style, maxWidth, r);
+    int h = sc.font->pixelSize();
+    int gap = static_cast<int>(std::lround(style.lineSpacing * h));
+    int lines = static_cast<int>(l.lines.size());
+    return {l.width * sc.referencePixel, (lines * h + std::max(0, lines - 1) * gap) * sc.referencePixel};
+}
+
+TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int lineIndex, int count, bool outline) {
+    const BitmapFont& f = *e.font;
+    const LaidLine& line = e.layout.lines[static_cast<size_t>(lineIndex)];
+    const int h = f.pixelSize();
+    // Bounds of everything drawn, one pixel of margin all round for the outline.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = h;
+    for (int i = line.first; i < line.first + count; ++i) {
+        const LaidGlyph& g = e.layout.glyphs[static_cast<size_t>(i)];
+        if (const Glyph* gl = f.find(g.cp)) {
+            x0 = std::min(x0, g.x + gl->left);
+            x1 = std::max(x1, g.x + gl->left + gl->w);
+            y0 = std::min(y0, static_cast<int>(gl->top));
+            y1 = std::max(y1, gl->top + gl->h);
+        } else {
+            x1 = std::max(x1, g.x + f.advance(g.cp));
+        }
+    }
+    x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+    int w = x1 - x0, th = y1 - y0;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * th, 0);
+    auto set = [&](int x, int y) { px[static_cast<size_t>(y - y0) * w + (x - x0)] = kInk; };
+    for (int i = line.first; i < line.first + count; ++i) {
+        const LaidGlyph& g = e.layout.glyphs[static_cast<size_t>(i)];
+        if (const Glyph* gl = f.find(g.cp)) {
+            for (int gy = 0; gy < gl->h; ++gy)
+                for (int gx = 0; gx < gl->w; ++gx)
+                    if (f.inked(gl->x + gx, gl->y + gy)) set(g.x + gl->left + gx, gl->top + gy);
+        } else if (!isInvisibleControl(g.cp)) {
+            // No glyph: an empty box, so the gap is visible on screen.
+            int bx0 = g.x + 1, bx1 = g.x + f.advance(g.cp) - 2, by0 = 1, by1 = f.ascent() - 1;
+            for (int x = bx0; x <= bx1; ++x) set(x, by0), set(x, by1);
+            for (int y = by0; y <= by1; ++y) set(bx0, y), set(bx1, y);
+        }
+    }
+    LineTexture out;
+    out.x0 = x0;
+    out.y0 = y0;
+    out.mask = r.createTexture(w, th, px);
+    if (outline) {
+        std::vector<uint32_t> grown(px.size(), 0);
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool any = false;
+                for (int dy = -1; dy <= 1 && !any; ++dy)
+                    for (int dx = -1; dx <= 1 && !any; ++dx) {
+                        int sx = x + dx, sy = y + dy;
+                        any = sx >= 0 && sy >= 0 && sx < w && sy < th && px[static_cast<size_t>(sy) * w + sx];
+                    }
+                if (any) grown[static_cast<size_t>(y) * w + x] = kInk;
+            }
+        out.outline = r.createTexture(w, th, grown);
+    }
+    return out;
+}
+
+void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int visibleGlyphs) {
+    if (!r.ready() || style.color.a <= 0 || visibleGlyphs == 0) return;
+    const float s = r.referenceScale();
+    TextScale sc = pickScale(style.size, s, style.fontPixels);
+    if (!sc.font) return;
+    if (r.sdl() != _texturesOf) {
+        // Textures belong to one SDL renderer.
+        clearCache();
+        _texturesOf = r.sdl();
+    }
+    const int k = sc.multiple;
+    int wrap = box.w > 0 ? std::max(1, static_cast<int>(std::floor(box.w * s / k + 1e-3f))) : 0;
+    Entry& e = entry(utf8, sc.font, wrap);
+    const TextLayout& l = e.layout;
+
+    const int fontH = sc.font->pixelSize();
+    const int gap = static_cast<int>(std::lround(style.lineSpacing * fontH));
+    const int lines = static_cast<int>(l.lines.size());
+    const int blockH = (lines * fontH + std::max(0, lines - 1) * gap) * k;
+    const IRect vp = r.viewport();
+    const Vec2 origin = r.referenceToWindow({box.x, box.y});
+    const int wx = static_cast<int>(std::lround(origin.x));
+    int wy = static_cast<int>(std::lround(origin.y));
+    const int boxW = static_cast<int>(std::lround(box.w * s));
+    const int boxH = static_cast<int>(std::lround(box.h * s));
+    if (box.h > 0 && style.valign == TextVAlign::Middle) wy += (boxH - blockH) / 2;
+    if (box.h > 0 && style.valign == TextVAlign::Bottom) wy += boxH - blockH;
+
+    const bool outline = style.effect == TextEffect::Outline;
+    Color effect = style.effectColor;
+    effect.a *= style.color.a;
+    auto blit = [&](const TexturePtr& t, int x, int y, Color c) {
+        if (!t) return;
+        Rect dst{(x - vp.x) / s, (y - vp.y) / s, t->width() * k / s, t->height() * k / s};
+        r.drawScreen(TextureRegion{t, {0, 0, t->width(), t->height()}}, dst, c);
+    };
+
+    for (int li = 0; li < lines; ++li) {
+        const LaidLine& line = l.lines[static_cast<size_t>(li)];
+        int count = line.count;
+        if (visibleGlyphs >= 0) {
+            if (line.first >= visibleGlyphs) break;
+            count = std::min(count, visibleGlyphs - line.first);
+        }
+        if (count <= 0) continue;
+        int lx = wx;
+        int lineW = line.width * k;
+        if (style.align == TextAlign::Center) lx += box.w > 0 ? (boxW - lineW) / 2 : -lineW / 2;
+        if (style.align == TextAlign::Right) lx += box.w > 0 ? boxW - lineW : -lineW;
+        int ly = wy + li * (fontH + gap) * k;
+
+        LineTexture* tex;
+        if (count == line.count) {
+            tex = &e.lines[static_cast<size_t>(li)];
+            if (!tex->mask || (outline && !tex->outline)) *tex = buildLine(r, e, li, count, outline);
+        } else {
+            tex = &e.partial;
+            if (e.partialLine != li || e.partialCount != count || (outline && !tex->outline)) {
+                *tex = buildLine(r, e, li, count, outline);
+                e.partialLine = li;
+                e.partialCount = count;
+            }
+        }
+        int tx = lx + tex->x0 * k, ty = ly + tex->y0 * k;
+        if (style.effect == TextEffect::Shadow) blit(tex->mask, tx + k, ty + k, effect);
+        if (outline) blit(tex->outline, tx, ty, effect);
+        blit(tex->mask, tx, ty, style.color);
+    }
+}
+
+}  // namespace ke

@@ -1,0 +1,122 @@
+#pragma once
+// Text in the screen pass. The baked bitmap fonts (12, 14 and 16 px) are drawn at a whole number
+// of window pixels per font pixel, so every glyph is crisp: the font and multiple are picked to
+// come closest to the wanted size in reference pixels at the renderer's current scale.
+//
+//   ke::TextStyle style;                       // white, left aligned
+//   style.size = 56;                           // wanted line height in reference pixels
+//   ke::drawText(r, "「牢屋のカギ」を手に入れた！", {80, 1500, 1120, 0}, style);   // wraps at 1120
+//   ke::drawText(r, line, box, style, typed);  // typing: only the first `typed` glyphs
+//   int total = ke::glyphCount(line);          // what `typed` counts up to
+//
+// Layouts and the small textures of each line are cached per text, font and wrap width, so a
+// label or a typing line costs one or two texture copies a line per frame.
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/platform/Renderer.hpp"
+#include "engine/text/BitmapFont.hpp"
+#include "engine/text/TextLayout.hpp"
+
+namespace ke {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+enum class TextEffect { None, Shadow, Outline };
+
+struct TextStyle {
+    float size = 48;             // wanted line height in reference pixels
+    int fontPixels = 0;          // 0: pick the font by size; 12, 14 or 16: always that font
+    Color color = Color::white();
+    TextEffect effect = TextEffect::None;  // a one-font-pixel drop shadow (down right) or outline
+    Color effectColor = Color::black();
+    TextAlign align = TextAlign::Left;
+    TextVAlign valign = TextVAlign::Top;  // within the box's height, when it has one
+    float lineSpacing = 0.25f;   // extra gap between lines, in line heights (rounded to font pixels)
+};
+
+// The font and the whole multiple a style is drawn with.
+struct TextScale {
+    const BitmapFont* font = nullptr;
+    int multiple = 1;           // window pixels per font pixel
+    float referencePixel = 1;   // reference pixels per font pixel
+};
+
+class TextSystem {
+public:
+    static TextSystem& instance();
+
+    // Loads every baked font in the folder (shinonome*.txt). Without a call, the first use loads
+    // the fonts of the build tree.
+    bool loadFonts(const std::string& directory);
+    bool loaded() const { return !_fonts.empty(); }
+    // The font of that pixel size, or null.
+    const BitmapFont* font(int pixelSize);
+    std::vector<int> fontSizes();
+
+    // The font and multiple for a wanted line height in reference pixels at a reference scale
+    // (Renderer::referenceScale(): window pixels per reference pixel). The closest whole multiple
+    // of a font's height wins; on a tie the bigger font (more detailed kanji).
+    TextScale pickScale(float sizeReference, float referenceScale, int fontPixels = 0);
+
+    // The cached layout of a text wrapped at maxWidth reference pixels (0: no wrapping), at the
+    // scale the style gets on that renderer. Valid until the next call.
+    const TextLayout& layout(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r);
+    // Width and height in reference pixels of the text as drawn.
+    Vec2 measure(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r);
+
+    // Draws in the screen pass. box.x/y is the top-left corner; with box.w > 0 the text wraps at
+    // that width and aligns inside it, with box.w == 0 it does not wrap and x is the left edge,
+    // centre or right edge by the alignment. box.h > 0 aligns vertically by valign.
+    // visibleGlyphs >= 0 draws only the first glyphs of the layout (typing), which stays as it is.
+    void draw(Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int visibleGlyphs = -1);
+
+    // Drops every cached layout and texture (for example when the renderer is created again).
+    void clearCache();
+    size_t cacheSize() const { return _entries.size(); }
+    // Code points asked for that the fonts lack (each is logged once).
+    const std::unordered_set<char32_t>& missingGlyphs() const { return _missing; }
+
+private:
+    struct LineTexture {
+        TexturePtr mask, outline;
+        int x0 = 0, y0 = 0;  // texture origin from the line origin, font pixels
+    };
+    struct Entry {
+        std::string text;
+        const BitmapFont* font = nullptr;
+        int wrap = 0;
+        TextLayout layout;
+        std::vector<LineTexture> lines;
+        // The line being typed: its first `partialCount` glyphs.
+        int partialLine = -1, partialCount = -1;
+        LineTexture partial;
+        std::list<Entry*>::iterator lru;
+    };
+    Entry& entry(std::string_view utf8, const BitmapFont* font, int wrap);
+    void ensureFonts();
+    LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline);
+
+    std::vector<std::shared_ptr<BitmapFont>> _fonts;
+    std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
+    std::list<Entry*> _lru;  // most recently used first
+    std::unordered_set<char32_t> _missing;
+    SDL_Renderer* _texturesOf = nullptr;
+    bool _triedDefault = false;
+};
+
+// Shorthands on the process-wide text system.
+inline void drawText(Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int visibleGlyphs = -1) {
+    TextSystem::instance().draw(r, utf8, box, style, visibleGlyphs);
+}
+inline Vec2 measureText(const Renderer& r, std::string_view utf8, const TextStyle& style, float maxWidth = 0) {
+    return TextSystem::instance().measure(utf8, style, maxWidth, r);
+}
+
+}  // namespace ke

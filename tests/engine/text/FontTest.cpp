@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/text/Utf8.hpp"
+#include "TextTestSupport.hpp"
+
+using namespace ke;
+namespace fs = std::filesystem;
+
+TEST(BakedFont, HasJapaneseAndAsciiAtEverySize) {
+    for (int px : {12, 14, 16}) {
+        const BitmapFont& f = bakedFont(px);
+        EXPECT_EQ(f.pixelSize(), px);
+        // JIS X 0208 is 6879 characters; with ASCII and half-width kana the font has over 7000.
+        EXPECT_GT(f.glyphCount(), 7000) << px;
+        for (char32_t c = 0x20; c < 0x7F; ++c) {
+            ASSERT_TRUE(f.has(c)) << px << " px lacks ASCII " << static_cast<int>(c);
+            EXPECT_EQ(f.advance(c), px / 2);
+        }
+        for (char32_t c : std::u32string(U"ぁあんァアンヴヶ一丁亜腕熙々〆ー、。「」『』（）！？０９ＡＺａｚ…―〜～－￥　ｱﾝ"))
+            EXPECT_TRUE(f.has(c)) << px << " px lacks U+" << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(f.advance(U'あ'), px);
+        EXPECT_EQ(f.advance(U'ｱ'), px / 2);
+        EXPECT_FALSE(f.has(U'😀'));
+    }
+}
+
+TEST(BakedFont, GlyphBitmapsAreUpright) {
+    // "一" is one horizontal stroke: its inked pixels sit on one or two rows near the middle.
+    // "｜" (full-width vertical line) is the same turned: one or two columns.
+    const BitmapFont& f = bakedFont(16);
+    auto inkRowsAndCols = [&](char32_t c) {
+        const Glyph* g = f.find(c);
+        std::set<int> rows, cols;
+        for (int y = 0; y < g->h; ++y)
+            for (int x = 0; x < g->w; ++x)
+                if (f.inked(g->x + x, g->y + y)) rows.insert(y), cols.insert(x);
+        return std::pair{rows, cols};
+    };
+    auto [r1, c1] = inkRowsAndCols(U'一');
+    EXPECT_LE(r1.size(), 2u);
+    EXPECT_GE(c1.size(), 12u);
+    EXPECT_GT(*r1.begin(), 3);
+    EXPECT_LT(*r1.rbegin(), 12);
+    auto [r2, c2] = inkRowsAndCols(U'｜');
+    EXPECT_LE(c2.size(), 2u);
+    EXPECT_GE(r2.size(), 12u);
+    auto [rs, cs] = inkRowsAndCols(U' ');
+    EXPECT_TRUE(rs.empty());
+}
+
+namespace {
+
+// Every character of the text files the game shows: dialogue scripts, master data (hints), and
+// the string literals of the game's code (UI labels). Maps each missing character to a file.
+void collect(const fs::path& file, std::map<char32_t, std::string>& seen, bool literalsOnly) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    if (literalsOnly) {
+        // The contents of "..." on each line (comments and identifiers are not drawn).
+        std::string lit;
+        bool inside = false;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\n') inside = false;
+            else if (c == '\\' && inside && i + 1 < text.size()) ++i;
+            else if (c == '"') inside = !inside;
+            else if (inside) lit.push_back(c);
+        }
+        text = lit;
+    }
+    for (char32_t c : utf8::decode(text))
+        if (c >= 0x20 && c != 0x7F && !seen.count(c)) seen[c] = file.filename().string();
+}
+
+}  // namespace
+
+TEST(BakedFont, HasEveryGlyphTheGameShows) {
+    const fs::path assets = KESTRUNE_ASSETS_SOURCE;
+    const fs::path game = fs::path(KESTRUNE_REPO_ROOT) / "game";
+    std::map<char32_t, std::string> seen;
+    int files = 0;
+    auto scan = [&](const fs::path& dir, std::initializer_list<const char*> exts, bool literals) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) return;
+        for (auto& e : fs::recursive_directory_iterator(dir, ec)) {
+            if (!e.is_regular_file()) continue;
+            for (const char* x : exts)
+                if (e.path().extension() == x) {
+                    collect(e.path(), seen, literals);
+                    ++files;
+                }
+        }
+    };
+    scan(assets / "dialogue", {".yarn"}, false);
+    scan(assets / "master", {".json"}, false);
+    scan(game, {".cpp", ".hpp"}, true);
+    // The lines the say dialog is known to show, whatever has been written so far.
+    for (const char* s : {"見張りの兵士に見つかってしまった", "「牢屋のカギ」を手に入れた！", "１回目"})
+        for (char32_t c : utf8::decode(s)) seen.emplace(c, "(sample)");
+
+    for (int px : {12, 14, 16}) {
+        const BitmapFont& f = bakedFont(px);
+        std::string missing;
+        for (auto& [c, where] : seen)
+            if (!f.has(c)) {
+                char buf[24];
+                std::snprintf(buf, sizeof buf, "U+%04X ", static_cast<unsigned>(c));
+                std::string ch;
+                utf8::append(ch, c);
+                missing += buf + ch + " (" + where + ")\n";
+            }
+        EXPECT_TRUE(missing.empty()) << "the " << px << " px font lacks, in " << files << " files scanned:\n" << missing;
+    }
+    RecordProperty("files_scanned", files);
+    RecordProperty("distinct_characters", static_cast<int>(seen.size()));
+}
+
+TEST(TextScale, PicksTheClosestWholeMultiple) {
+    bakedFont(16);
+    struct Case {
+        float size, scale;
+        int force;
+        int font, multiple;
+    } cases[] = {
+        {64, 0.5f, 0, 16, 2},      // 640 x 960 window: 32 window px
+        {64, 1.0f, 0, 16, 4},      // 1280 x 1920
+        {64, 0.84375f, 0, 14, 4},  // 1080 x 1620: 54 px, 14 x 4 = 56 is closest
+        {48, 0.5f, 0, 12, 2},
+        {56, 0.84375f, 0, 16, 3},  // 47.25 px: 12 x 4 and 16 x 3 tie, the bigger font wins
+        {32, 0.5f, 0, 16, 1},
+        {8, 0.5f, 0, 12, 1},       // never below one window pixel per font pixel
+        {64, 0.5f, 12, 12, 3},     // a forced font still gets the closest multiple
+    };
+    for (const Case& c : cases) {
+        TextScale s = TextSystem::instance().pickScale(c.size, c.scale, c.force);
+        ASSERT_NE(s.font, nullptr);
+        EXPECT_EQ(s.font->pixelSize(), c.font) << c.size << " at " << c.scale;
+        EXPECT_EQ(s.multiple, c.multiple) << c.size << " at " << c.scale;
+        EXPECT_FLOAT_EQ(s.referencePixel, c.multiple / c.scale);
+    }
+}
+
+TEST(TextMeasure, SizesInReferencePixels) {
+    bakedFont(16);
+    // The renderer is not open: its reference scale is that of a 640 x 960 window (0.5), so a
+    // 64 reference-pixel line is the 16 px font at 2 window pixels = 4 reference pixels a font pixel.
+    const Renderer& r = Renderer::instance();
+    ASSERT_FLOAT_EQ(r.referenceScale(), 0.5f);
+    TextStyle style;
+    style.size = 64;
+    style.lineSpacing = 0.25f;  // 4 font pixels
+    EXPECT_EQ(measureText(r, "あいう", style).x, 3 * 16 * 4);
+    EXPECT_EQ(measureText(r, "あいう", style).y, 16 * 4);
+    EXPECT_EQ(measureText(r, "ab\nあいう", style).y, (16 + 4 + 16) * 4);
+    // Wrapped at 200 reference pixels = 50 font pixels: three full-width characters a line.
+    Vec2 wrapped = measureText(r, "あいうえおかき", style, 200);
+    EXPECT_EQ(wrapped.x, 3 * 16 * 4);
+    EXPECT_EQ(wrapped.y, (3 * 16 + 2 * 4) * 4);
+    EXPECT_EQ(TextSystem::instance().layout("あいうえおかき", style, 200, r).lineTexts(),
+              (std::vector<std::string>{"あいう", "えおか", "き"}));
+}
