@@ -1,1 +1,83 @@
-int main() { return 0; }
+// Kestrune II: the command line and the wiring of the platform.
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/CommandLine.hpp"
+#include "app/Driver.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/App.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/UI.hpp"
+#include "game/Game.hpp"
+#include "game/core/Transition.hpp"
+#include "game/save/DataDirectory.hpp"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto cmd = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!cmd) {
+        std::fprintf(stderr, "kestrune: %s\n%s", error.c_str(), CommandLineUsage());
+        return 2;
+    }
+    if (cmd->help) {
+        std::fputs(CommandLineUsage(), stdout);
+        return 0;
+    }
+    if (cmd->headless && cmd->script.empty() && cmd->frames < 0) {
+        std::fprintf(stderr, "kestrune: --headless needs --script FILE or --frames N\n");
+        return 2;
+    }
+    if (!cmd->dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cmd->dataDir, ec);
+        DataDirectory::Set(cmd->dataDir);
+    }
+
+    ke::AppConfig config;
+    config.headless = cmd->headless;
+    config.virtualClock = cmd->headless || !cmd->script.empty() || cmd->frames >= 0;
+    config.width = cmd->width;
+    config.height = cmd->height;
+    config.softwareRenderer = cmd->software;
+    auto& app = ke::App::instance();
+    if (!config.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
+        return 1;
+    }
+    if (!app.init(config)) {
+        std::fprintf(stderr, "kestrune: the window could not be opened (%s)\n", SDL_GetError());
+        return 1;
+    }
+    app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
+
+    Game::Setup();
+    RegisterCoreDriverCommands();
+    ke::SceneManager::instance().loadAdditive(SceneName::MASTER);
+
+    int code = 0;
+    Driver driver;
+    if (!cmd->script.empty()) {
+        if (cmd->script == "-") {
+            code = driver.RunScript(std::cin, true);
+        } else {
+            std::ifstream in(cmd->script);
+            if (!in) {
+                std::fprintf(stderr, "kestrune: cannot open script %s\n", cmd->script.c_str());
+                code = 2;
+            } else {
+                code = driver.RunScript(in, false);
+            }
+        }
+    } else if (cmd->frames >= 0) {
+        driver.RunFrames(cmd->frames);
+        if (!cmd->screenshot.empty() && !app.renderAndCapture(cmd->screenshot)) code = 1;
+    } else {
+        app.run();
+    }
+    app.shutdown();
+    return code;
+}

@@ -36,11 +36,18 @@ function(kestrune_test name)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
+# Folders to leave out of a development build (for example a module being rewritten).
+set(KESTRUNE_SKIP_FOLDERS "" CACHE STRING "folder names of modules, tools and tests to leave out")
+
 # Adds every direct subfolder that has a CMakeLists.txt.
 macro(kestrune_add_subfolders)
   file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _children)
   foreach(_child ${_children})
+    get_filename_component(_leaf ${_child} NAME)
+    if(_leaf IN_LIST KESTRUNE_SKIP_FOLDERS)
+      continue()
+    endif()
     if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
       add_subdirectory(${_child})
     endif()

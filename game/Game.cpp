@@ -1,1 +1,42 @@
-// The game library; its folders follow the layout of the game code.
+#include "game/Game.hpp"
+
+#include "game/core/GameManager.hpp"
+#include "game/core/Scenes.hpp"
+#include "game/core/StateDump.hpp"
+#include "game/core/TitleSceneManager.hpp"
+#include "game/core/TransitionManager.hpp"
+#include "game/save/SaveDataManager.hpp"
+#include "game/stage/PlayerManager.hpp"
+
+namespace {
+void RegisterDumpSections() {
+    auto& d = StateDump::Get();
+    d.Add("scenes", [] { return ke::SceneManager::instance().loadedNames(); });
+    d.Add("activeScene", [] { return ke::SceneManager::instance().activeScene(); });
+    d.Add("fade", [] {
+        auto* tm = TransitionManager::InstanceIfPresent();
+        return nlohmann::json{{"alpha", tm ? tm->CoverAlpha() : 0.0f}, {"isFade", tm ? tm->IsFade() : false}};
+    });
+    auto game = []() -> GameData* {
+        auto* s = SaveDataManager::InstanceIfPresent();
+        return s && s->IsReady() ? &s->GameData() : nullptr;
+    };
+    d.Add("quests", [game] { return game() ? nlohmann::json(game()->CompletedQuestsInOrder()) : nlohmann::json::array(); });
+    d.Add("items", [game] { return game() ? nlohmann::json(game()->ItemData) : nlohmann::json::array(); });
+    d.Add("events", [game] { return game() ? nlohmann::json(game()->EventData) : nlohmann::json::array(); });
+    d.Add("character", [game] { return game() ? nlohmann::json(game()->PlayableCharacter) : nlohmann::json(nullptr); });
+    d.Add("saves", [game] { return game() ? game()->SaveCount() : 0; });
+    d.Add("config", [] {
+        auto* s = SaveDataManager::InstanceIfPresent();
+        if (!s || !s->IsReady()) return nlohmann::json::object();
+        auto& c = s->ConfigData();
+        return nlohmann::json{{"FirstAppOpen", c.FirstAppOpen}, {"BgmVolume", c.BgmVolume}, {"SeVolume", c.SeVolume}};
+    });
+}
+}  // namespace
+
+void Game::Setup() {
+    RegisterTitleScene();
+    RegisterDumpSections();
+    RegisterGameScenes();
+}

@@ -230,6 +230,13 @@ void App::render() {
     r.present();
 }
 
+bool App::renderAndCapture(const std::string& path) {
+    bool ok = false;
+    requestScreenshot(path, [&ok](bool result) { ok = result; });
+    render();
+    return ok;
+}
+
 void App::run(const std::function<void()>& beforeFrame) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();

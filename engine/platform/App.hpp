@@ -58,6 +58,9 @@ public:
     // Captures the next rendered frame (before it is presented) as a PNG. The callback gets the result.
     void requestScreenshot(const std::string& path, std::function<void(bool)> done = {});
 
+    // Draws what the game shows now, without advancing it, and saves it as a PNG.
+    bool renderAndCapture(const std::string& path);
+
     uint64_t fixedStepsRun() const { return _fixedSteps; }
     int fixedStepsLastFrame() const { return _stepsLastFrame; }
 
