@@ -511,6 +511,10 @@ void expandCharacter(Project& p, SheetOut& s, const CharacterDef& c) {
                     layer = resolve(p, exact, c.file, c.line);
                 } else if (p.frames.count(perDir)) {
                     layer = shifted(resolve(p, perDir, c.file, c.line), 0, c.bob[i]);
+                } else if (p.frames.count(fam + "_" + std::to_string(i))) {  // the same in every direction
+                    layer = resolve(p, fam + "_" + std::to_string(i), c.file, c.line);
+                } else if (p.frames.count(fam)) {
+                    layer = shifted(resolve(p, fam, c.file, c.line), 0, c.bob[i]);
                 } else {
                     continue;
                 }
@@ -634,11 +638,12 @@ void writeSheet(const fs::path& outDir, const std::string& name, const SheetOut&
 
 // A review picture: every sprite's states in rows (each state's distinct frames), then the loose
 // frames, on a checkerboard so transparency shows, scaled up.
-void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, int scale) {
+void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, int scale, const std::set<std::string>& only) {
     const int gap = 2, maxRow = 400;
     std::vector<std::vector<size_t>> rows;
     std::set<size_t> used;
     for (const auto& sp : s.spriteOrder) {
+        if (!only.empty() && !only.count(sp)) continue;
         std::vector<size_t> row;
         std::set<size_t> inRow;
         for (const auto& a : s.sprites.at(sp))
@@ -652,7 +657,7 @@ void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, i
     std::vector<size_t> loose;
     for (size_t i = 0; i < s.frames.size(); ++i)
         if (!used.count(i)) loose.push_back(i);
-    if (!loose.empty()) rows.push_back(loose);
+    if (!loose.empty() && only.empty()) rows.push_back(loose);
     // wrap rows
     struct Cell {
         size_t i;
@@ -690,6 +695,7 @@ void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, i
 int run(int argc, char** argv) {
     fs::path art, out, contact, list;
     int scale = 3;
+    std::set<std::string> only;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -700,10 +706,13 @@ int run(int argc, char** argv) {
         else if (a == "--out") out = next();
         else if (a == "--contact") contact = next();
         else if (a == "--list") list = next();
-        else if (a == "--scale") scale = std::max(1, std::atoi(next().c_str()));
-        else throw SourceError("usage: spritec --art DIR --out DIR [--contact DIR] [--scale N] [--list FILE]");
+        else if (a == "--only") {  // contact sheets of these sprites only (comma separated)
+            std::stringstream ss(next());
+            for (std::string n; std::getline(ss, n, ',');) only.insert(n);
+        } else if (a == "--scale") scale = std::max(1, std::atoi(next().c_str()));
+        else throw SourceError("usage: spritec --art DIR --out DIR [--contact DIR] [--scale N] [--only A,B] [--list FILE]");
     }
-    if (art.empty() || out.empty()) throw SourceError("usage: spritec --art DIR --out DIR [--contact DIR] [--scale N] [--list FILE]");
+    if (art.empty() || out.empty()) throw SourceError("usage: spritec --art DIR --out DIR [--contact DIR] [--scale N] [--only A,B] [--list FILE]");
 
     Project p;
     p.palette = readPalette(art / "palette.txt");
@@ -744,7 +753,7 @@ int run(int argc, char** argv) {
     for (auto& [name, s] : sheets) {
         if (s.frames.empty()) continue;
         writeSheet(out, name, s, p.palette);
-        if (!contact.empty()) writeContact(contact / ("contact_" + name + ".png"), s, p.palette, scale);
+        if (!contact.empty()) writeContact(contact / ("contact_" + name + ".png"), s, p.palette, scale, only);
         if (md) {
             md << "### " << name << "\n\n";
             for (auto& sp : s.spriteOrder) {
