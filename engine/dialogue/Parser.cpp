@@ -22,8 +22,8 @@ constexpr int kTabWidth = 8;
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (isSpace(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (isSpace(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return s;
 }
 
