@@ -158,7 +158,7 @@ Vec2 TextSystem::measure(std::string_view utf8, const TextStyle& style, float ma
     return {l.width * sc.referencePixel, (lines * h + std::max(0, lines - 1) * gap) * sc.referencePixel};
 }
 
-TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int lineIndex, int count, bool outline) {
+TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int lineIndex, int count, bool outline, int k) {
     const BitmapFont& f = *e.font;
     const LaidLine& line = e.layout.lines[static_cast<size_t>(lineIndex)];
     const int h = f.pixelSize();
@@ -192,10 +192,22 @@ TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int l
             for (int y = by0; y <= by1; ++y) set(bx0, y), set(bx1, y);
         }
     }
+    // Textures hold window pixels (each font pixel k x k), so drawing is a plain copy: no
+    // scaling, which is also the fast path of software renderers.
+    auto upload = [&](const std::vector<uint32_t>& src) {
+        std::vector<uint32_t> big(static_cast<size_t>(w) * k * th * k);
+        for (int y = 0; y < th * k; ++y) {
+            const uint32_t* row = &src[static_cast<size_t>(y / k) * w];
+            uint32_t* dst = &big[static_cast<size_t>(y) * w * k];
+            for (int x = 0; x < w * k; ++x) dst[x] = row[x / k];
+        }
+        return r.createTexture(w * k, th * k, big);
+    };
     LineTexture out;
     out.x0 = x0;
     out.y0 = y0;
-    out.mask = r.createTexture(w, th, px);
+    out.multiple = k;
+    out.mask = upload(px);
     if (outline) {
         std::vector<uint32_t> grown(px.size(), 0);
         for (int y = 0; y < th; ++y)
@@ -208,7 +220,7 @@ TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int l
                     }
                 if (any) grown[static_cast<size_t>(y) * w + x] = kInk;
             }
-        out.outline = r.createTexture(w, th, grown);
+        out.outline = upload(grown);
     }
     return out;
 }
@@ -246,7 +258,7 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
     effect.a *= style.color.a;
     auto blit = [&](const TexturePtr& t, int x, int y, Color c) {
         if (!t) return;
-        Rect dst{(x - vp.x) / s, (y - vp.y) / s, t->width() * k / s, t->height() * k / s};
+        Rect dst{(x - vp.x) / s, (y - vp.y) / s, t->width() / s, t->height() / s};
         r.drawScreen(TextureRegion{t, {0, 0, t->width(), t->height()}}, dst, c);
     };
 
@@ -267,11 +279,11 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
         LineTexture* tex;
         if (count == line.count) {
             tex = &e.lines[static_cast<size_t>(li)];
-            if (!tex->mask || (outline && !tex->outline)) *tex = buildLine(r, e, li, count, outline);
+            if (!tex->mask || tex->multiple != k || (outline && !tex->outline)) *tex = buildLine(r, e, li, count, outline, k);
         } else {
             tex = &e.partial;
-            if (e.partialLine != li || e.partialCount != count || (outline && !tex->outline)) {
-                *tex = buildLine(r, e, li, count, outline);
+            if (e.partialLine != li || e.partialCount != count || tex->multiple != k || (outline && !tex->outline)) {
+                *tex = buildLine(r, e, li, count, outline, k);
                 e.partialLine = li;
                 e.partialCount = count;
             }

@@ -87,6 +87,7 @@ private:
     struct LineTexture {
         TexturePtr mask, outline;
         int x0 = 0, y0 = 0;  // texture origin from the line origin, font pixels
+        int multiple = 0;    // window pixels per font pixel the texture was made for
     };
     struct Entry {
         std::string text;
@@ -101,7 +102,7 @@ private:
     };
     Entry& entry(std::string_view utf8, const BitmapFont* font, int wrap);
     void ensureFonts();
-    LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline);
+    LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline, int multiple);
 
     std::vector<std::shared_ptr<BitmapFont>> _fonts;
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
