@@ -89,13 +89,16 @@ bool Tween::gotoTime(float el) {
         loopIndex = loops < 0 ? 0 : loops - 1;
         finished = loops > 0;
     } else {
+        // Frame times summed in floats fall a hair short of round numbers: 60 steps of 1/60 s
+        // must end a one-second tween.
+        t += 1e-5f;
         loopIndex = static_cast<int>(std::floor(t / _duration));
         if (loops > 0 && loopIndex >= loops) {
             finished = true;
             loopIndex = loops - 1;
             local = 1;
         } else {
-            local = (t - loopIndex * _duration) / _duration;
+            local = std::min(1.0f, std::max(0.0f, (t - 1e-5f - loopIndex * _duration) / _duration));
         }
     }
     // Per-loop callbacks for every loop passed since the last step.

@@ -53,6 +53,7 @@ ke::Task TransitionManager::FadeInSteps(float duration, float interval) {
 
 ke::Task TransitionManager::FadeOutSteps(float duration) {
     ke::Log::line("FadeOutAsyncStart!!");
+    const int generation = _transitionGeneration;
     if (_isRunCallback) {
         FadeOutStartedOnceAction.runAndClear();
         FadeOutStarted.raise();
@@ -72,7 +73,7 @@ ke::Task TransitionManager::FadeOutSteps(float duration) {
         _isFade = false;
     }
     co_await ke::wait(duration);
-    if (_isRunCallback) {
+    if (_isRunCallback && generation == _transitionGeneration) {
         FadeOutFinishedOnceAction.runAndClear();
         FadeOutFinished.raise();
         _isRunCallback = false;
@@ -106,6 +107,7 @@ ke::Task TransitionManager::SceneSwap(std::string target) {
 
 void TransitionManager::FadeInTransition(const std::string& targetScene, float duration, float interval) {
     _isRunCallback = true;
+    ++_transitionGeneration;
     startTask(FadeInTransitionSteps(targetScene, duration, interval));
 }
 
@@ -116,6 +118,7 @@ ke::Task TransitionManager::FadeInTransitionSteps(std::string target, float dura
 
 void TransitionManager::Transition(const std::string& targetScene, float interval) {
     _isRunCallback = true;
+    ++_transitionGeneration;
     startTask(TransitionSteps(targetScene, interval));
 }
 

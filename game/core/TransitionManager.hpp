@@ -48,5 +48,8 @@ private:
     ke::CanvasGroup* _fader = nullptr;
     bool _isFade = false;
     bool _isRunCallback = false;
+    // Counts the covered and uncovered scene changes. A fade-out still finishing when the next
+    // change begins must not run that change's actions or clear its flag.
+    int _transitionGeneration = 0;
     ke::TweenHandle _tween;
 };

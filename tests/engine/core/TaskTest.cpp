@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Task.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/scene/Scene.hpp"
+
+using namespace ke;
+
+namespace {
+void frame() { Time::advanceFrame(Time::FIXED_STEP); }
+
+Task child(std::vector<std::string>& log) {
+    log.push_back("child start");
+    co_await nextFrame();
+    log.push_back("child end");
+}
+
+Task parent(std::vector<std::string>& log) {
+    log.push_back("parent start");
+    co_await child(log);
+    log.push_back("parent after child");
+    co_await wait(0.5);
+    log.push_back("parent after wait");
+}
+
+struct Owner : Component {
+    std::vector<std::string>* log = nullptr;
+    Task run() {
+        for (;;) {
+            co_await nextFrame();
+            log->push_back("tick");
+        }
+    }
+};
+}  // namespace
+
+TEST(Task, RunsToFirstWaitAtOnceThenInOrder) {
+    Time::reset();
+    std::vector<std::string> log;
+    TaskList tasks;
+    tasks.start(parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+    frame();
+    tasks.step();
+    // The child finishes and the parent goes on in the same frame.
+    EXPECT_EQ(log.back(), "parent after child");
+    int frames = 0;
+    while (!tasks.empty() && frames < 100) {
+        frame();
+        tasks.step();
+        ++frames;
+    }
+    EXPECT_EQ(log.back(), "parent after wait");
+    EXPECT_EQ(frames, 30);  // half a second at 60 frames a second
+}
+
+TEST(Task, WaitZeroAndUntilTiming) {
+    Time::reset();
+    int stage = 0;
+    bool flag = false;
+    auto seq = [&]() -> Task {
+        co_await ke::wait(0.0);  // still waits for the next frame
+        stage = 1;
+        co_await until([&] { return flag; });
+        stage = 2;
+        co_await until([] { return true; });  // already true: no frame passes
+        stage = 3;
+    };
+    TaskList tasks;
+    tasks.start(seq());
+    EXPECT_EQ(stage, 0);
+    frame();
+    tasks.step();
+    EXPECT_EQ(stage, 1);
+    frame();
+    tasks.step();
+    EXPECT_EQ(stage, 1);
+    flag = true;
+    frame();
+    tasks.step();
+    EXPECT_EQ(stage, 3);
+    EXPECT_TRUE(tasks.empty());
+}
+
+TEST(Task, DestroyingTheOwnerCancelsItsSequences) {
+    Time::reset();
+    auto& sm = SceneManager::instance();
+    std::vector<std::string> log;
+    sm.registerScene("TaskScene", [&](Scene& s) {
+        auto& o = s.createObject("Owner").addComponent<Owner>();
+        o.log = &log;
+        o.startTask(o.run());
+    });
+    sm.loadAdditive("TaskScene");
+    frame();
+    sm.processLoads();
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        sm.processLoads();
+        sm.update();
+        sm.endOfFrame();
+    }
+    size_t ticks = log.size();
+    EXPECT_GE(ticks, 2u);
+    sm.unload("TaskScene");
+    sm.endOfFrame();
+    for (int i = 0; i < 3; ++i) {
+        frame();
+        sm.update();
+        sm.endOfFrame();
+    }
+    EXPECT_EQ(log.size(), ticks);  // nothing ran after the owner went
+    EXPECT_FALSE(sm.isLoaded("TaskScene"));
+}
+
+TEST(Task, ExceptionInASequenceIsLoggedAndDropped) {
+    Time::reset();
+    auto bad = []() -> Task {
+        co_await nextFrame();
+        throw std::runtime_error("boom");
+    };
+    TaskList tasks;
+    tasks.start(bad());
+    frame();
+    EXPECT_NO_THROW(tasks.step());
+    EXPECT_TRUE(tasks.empty());
+}

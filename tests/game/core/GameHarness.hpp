@@ -1,0 +1,48 @@
+#pragma once
+// Runs the real game in-process, headless, on a virtual clock: one harness a test binary.
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
+#include "engine/platform/App.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/UI.hpp"
+#include "game/Game.hpp"
+#include "game/core/Transition.hpp"
+#include "game/save/DataDirectory.hpp"
+
+namespace harness {
+
+inline void StartGame(const std::filesystem::path& dataDir) {
+    static bool appReady = false;
+    ke::Log::setQuiet(true);
+    if (!appReady) {
+        ke::AppConfig config;
+        config.headless = true;
+        config.virtualClock = true;
+        ke::App::instance().init(config);
+        ke::App::instance().preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
+        Game::Setup();
+        appReady = true;
+    }
+    ke::SceneManager::instance().clearAll();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    DataDirectory::Set(dataDir);
+    ke::SceneManager::instance().loadAdditive(SceneName::MASTER);
+}
+
+inline void Frames(int n) {
+    for (int i = 0; i < n; ++i) ke::App::instance().runFrame(ke::Time::FIXED_STEP);
+}
+
+inline bool Until(const std::function<bool()>& f, double seconds = 30) {
+    for (int i = 0; i < seconds * 60; ++i) {
+        if (f()) return true;
+        Frames(1);
+    }
+    return f();
+}
+
+}  // namespace harness
