@@ -58,3 +58,5 @@ private:
 };
 
 void RegisterCoreDriverCommands();
+// Every command of the build: the core ones and each subsystem's (see DriverCommands.cpp).
+void RegisterAllDriverCommands();

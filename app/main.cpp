@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
 
     Game::Setup();
-    RegisterCoreDriverCommands();
+    RegisterAllDriverCommands();
     ke::SceneManager::instance().loadAdditive(SceneName::MASTER);
 
     int code = 0;

@@ -1,0 +1,7 @@
+// The driver commands of every subsystem. Each subsystem keeps its commands in a file of its own
+// beside this one (app/Commands*.cpp) and adds its registration call here.
+#include "app/Driver.hpp"
+
+void RegisterAllDriverCommands() {
+    RegisterCoreDriverCommands();
+}
