@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -41,8 +42,9 @@ std::vector<std::string> words(const std::string& line) {
     std::istringstream ss(line);
     std::vector<std::string> out;
     std::string w;
+    // A comment starts a line or follows a lone "#" ("#RRGGBB" colours are words).
     while (ss >> w) {
-        if (w[0] == '#') break;
+        if (w == "#" || (out.empty() && w[0] == '#' && w.size() != 7)) break;
         out.push_back(w);
     }
     return out;
@@ -292,6 +294,20 @@ int main(int argc, char** argv) {
                 rgba[o] = (rgb >> 16) & 0xFF, rgba[o + 1] = (rgb >> 8) & 0xFF, rgba[o + 2] = rgb & 0xFF, rgba[o + 3] = 255;
             }
     if (!stbi_write_png(argv[3], W, H, 4, rgba.data(), W * 4)) fail(std::string("cannot write ") + argv[3]);
+    // TILESHEET_PREVIEW=<file.png> also writes the sheet four times larger on a grey check, for review.
+    if (const char* preview = std::getenv("TILESHEET_PREVIEW")) {
+        const int S = 4;
+        std::vector<uint8_t> big(static_cast<size_t>(W) * S * H * S * 4);
+        for (int y = 0; y < H * S; ++y)
+            for (int x = 0; x < W * S; ++x) {
+                const uint8_t* s = &rgba[(static_cast<size_t>(y / S) * W + x / S) * 4];
+                uint8_t* d = &big[(static_cast<size_t>(y) * W * S + x) * 4];
+                uint8_t bg = ((x / 8 + y / 8) % 2) ? 90 : 120;
+                for (int c = 0; c < 3; ++c) d[c] = s[3] ? s[c] : bg;
+                d[3] = 255;
+            }
+        stbi_write_png(preview, W * S, H * S, 4, big.data(), W * S * 4);
+    }
 
     std::string image = argv[3];
     image = image.substr(image.find_last_of('/') + 1);
