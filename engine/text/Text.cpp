@@ -17,6 +17,7 @@ namespace ke {
 namespace {
 constexpr size_t kCacheCapacity = 192;
 constexpr uint32_t kInk = 0xFFFFFFFFu;
+size_t bytesOf(const TexturePtr& t) { return t ? static_cast<size_t>(t->width()) * t->height() * 4 : 0; }
 }  // namespace
 
 TextSystem& TextSystem::instance() {
@@ -111,6 +112,7 @@ TextSystem::Entry& TextSystem::entry(std::string_view utf8, const BitmapFont* fo
         oldKey += std::to_string(old->font->pixelSize());
         oldKey.push_back(':');
         oldKey += std::to_string(old->wrap);
+        releaseTextures(*old);
         _entries.erase(oldKey);
     }
     auto e = std::make_unique<Entry>();
@@ -134,9 +136,18 @@ TextSystem::Entry& TextSystem::entry(std::string_view utf8, const BitmapFont* fo
     return ref;
 }
 
+void TextSystem::releaseTextures(Entry& e) {
+    for (auto& l : e.lines) l = LineTexture{};
+    e.partial = LineTexture{};
+    e.partialLine = e.partialCount = -1;
+    _textureBytes -= std::min(_textureBytes, e.textureBytes);
+    e.textureBytes = 0;
+}
+
 void TextSystem::clearCache() {
     _entries.clear();
     _lru.clear();
+    _textureBytes = 0;
     _texturesOf = nullptr;
 }
 
@@ -277,13 +288,21 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
         int ly = wy + li * (fontH + gap) * k;
 
         LineTexture* tex;
+        auto rebuild = [&](LineTexture& t) {
+            size_t old = bytesOf(t.mask) + bytesOf(t.outline);
+            e.textureBytes -= std::min(e.textureBytes, old);
+            _textureBytes -= std::min(_textureBytes, old);
+            t = buildLine(r, e, li, count, outline, k);
+            e.textureBytes += bytesOf(t.mask) + bytesOf(t.outline);
+            _textureBytes += bytesOf(t.mask) + bytesOf(t.outline);
+        };
         if (count == line.count) {
             tex = &e.lines[static_cast<size_t>(li)];
-            if (!tex->mask || tex->multiple != k || (outline && !tex->outline)) *tex = buildLine(r, e, li, count, outline, k);
+            if (!tex->mask || tex->multiple != k || (outline && !tex->outline)) rebuild(*tex);
         } else {
             tex = &e.partial;
             if (e.partialLine != li || e.partialCount != count || tex->multiple != k || (outline && !tex->outline)) {
-                *tex = buildLine(r, e, li, count, outline, k);
+                rebuild(*tex);
                 e.partialLine = li;
                 e.partialCount = count;
             }
@@ -293,6 +312,9 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
         if (outline) blit(tex->outline, tx, ty, effect);
         blit(tex->mask, tx, ty, style.color);
     }
+    // Over budget: the texts drawn longest ago give up their textures (rebuilt if drawn again).
+    for (auto it = _lru.rbegin(); _textureBytes > TEXTURE_BUDGET && it != _lru.rend(); ++it)
+        if (*it != &e) releaseTextures(**it);
 }
 
 }  // namespace ke

@@ -80,6 +80,10 @@ public:
     // Drops every cached layout and texture (for example when the renderer is created again).
     void clearCache();
     size_t cacheSize() const { return _entries.size(); }
+    // Bytes of line textures held; past the budget the least recently drawn texts give theirs up
+    // (their layouts stay).
+    size_t textureBytes() const { return _textureBytes; }
+    static constexpr size_t TEXTURE_BUDGET = 24u << 20;
     // Code points asked for that the fonts lack (each is logged once).
     const std::unordered_set<char32_t>& missingGlyphs() const { return _missing; }
 
@@ -98,10 +102,12 @@ private:
         // The line being typed: its first `partialCount` glyphs.
         int partialLine = -1, partialCount = -1;
         LineTexture partial;
+        size_t textureBytes = 0;
         std::list<Entry*>::iterator lru;
     };
     Entry& entry(std::string_view utf8, const BitmapFont* font, int wrap);
     void ensureFonts();
+    void releaseTextures(Entry& e);
     LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline, int multiple);
 
     std::vector<std::shared_ptr<BitmapFont>> _fonts;
@@ -109,6 +115,7 @@ private:
     std::list<Entry*> _lru;  // most recently used first
     std::unordered_set<char32_t> _missing;
     SDL_Renderer* _texturesOf = nullptr;
+    size_t _textureBytes = 0;
     bool _triedDefault = false;
 };
 

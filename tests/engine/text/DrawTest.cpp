@@ -184,3 +184,17 @@ TEST_F(TextDraw, MissingGlyphIsABoxAndLoggedOnce) {
         for (int x = 66; x < 98; ++x) inkedPixels += at(px, x, y) != BLACK;
     EXPECT_GT(inkedPixels, 40);
 }
+
+TEST_F(TextDraw, CacheStaysWithinItsBudgetAndRebuildsWhatItDropped) {
+    TextStyle s = style64();
+    Rect box{100, 100, 1000, 0};
+    const std::string first = "見張りの兵士に見つかってしまった。「牢屋のカギ」を手に入れた！……でも、これで１回目だ。";
+    auto before = frame([&](Renderer& r) { drawText(r, first, box, s); });
+    // Two hundred different three-line dialogue texts, a few hundred kilobytes of textures each.
+    for (int i = 0; i < 200; ++i) drawText(Renderer::instance(), first + std::to_string(i), box, s);
+    EXPECT_LE(TextSystem::instance().textureBytes(), TextSystem::TEXTURE_BUDGET);
+    EXPECT_GT(TextSystem::instance().textureBytes(), TextSystem::TEXTURE_BUDGET / 2);
+    EXPECT_LE(TextSystem::instance().cacheSize(), 192u);
+    auto after = frame([&](Renderer& r) { drawText(r, first, box, s); });
+    EXPECT_TRUE(before == after);
+}
