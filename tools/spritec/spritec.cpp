@@ -682,6 +682,7 @@ void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, i
         y += rh + gap * 2;
     }
     const int H = y;
+    if (cells.empty()) return;  // nothing of this sheet was asked for
     std::vector<uint32_t> px(size_t(W * scale) * H * scale);
     for (int yy = 0; yy < H * scale; ++yy)
         for (int xx = 0; xx < W * scale; ++xx) {
