@@ -1,0 +1,268 @@
+#include "game/audio/AudioManager.hpp"
+
+#include "engine/core/Time.hpp"
+#include "engine/platform/App.hpp"
+#include "game/core/GameHooks.hpp"
+#include "game/core/SceneRegistry.hpp"
+#include "game/core/StateDump.hpp"
+#include "game/save/SaveDataManager.hpp"
+
+void AudioManager::Initialize() {
+    if (_initialized) return;
+    _initialized = true;
+    InitializeVolumeSetting();
+    auto& backend = ke::Audio::backend();
+    for (int i = 0; i < 2; ++i) {
+        auto s = backend.createSource();
+        s->setVolume(0.0f);
+        s->setLoop(true);
+        bgmAudioSources.push_back(std::move(s));
+    }
+    for (int i = 0; i < SE_SOURCE_NUM; ++i) {
+        auto s = backend.createSource();
+        s->setVolume(SeVolume);
+        s->setLoop(false);
+        seAudioSources.push_back(std::move(s));
+    }
+    bgmAudioClipDict = ke::loadAudioFolder(BGM_PATH);
+    seAudioClipDict = ke::loadAudioFolder(SE_PATH);
+    // The back end always has its one listener at the origin; every source is heard as it is.
+}
+
+void AudioManager::InitializeVolumeSetting() {
+    auto* save = SaveDataManager::InstanceIfPresent();
+    if (save && save->IsReady()) {
+        BgmVolume = save->ConfigData().BgmVolume;
+        SeVolume = save->ConfigData().SeVolume;
+    } else {
+        BgmVolume = ConfigData::DEFAULT_BGM_VOLUME_VALUE;
+        SeVolume = ConfigData::DEFAULT_SE_VOLUME_VALUE;
+    }
+}
+
+// --- effects ----------------------------------------------------------------------------------
+
+void AudioManager::PlaySE(const std::string& seName, float delay) {
+    if (IsMutedSe) return;
+    auto it = seAudioClipDict.find(seName);
+    if (it == seAudioClipDict.end()) return;
+    // Even with no delay the sound starts on the next step of the sequences, never inside this call.
+    startTask(PlaySEAfter(it->second, delay));
+}
+
+ke::Task AudioManager::PlaySEAfter(ke::ClipRef clip, float delay) {
+    co_await ke::wait(delay);
+    for (auto& s : seAudioSources) {
+        if (s->isPlaying()) continue;
+        s->setClip(clip);
+        s->play();
+        _recentSe.push_back({clip->name(), ke::Time::gameTime(), s->volume()});
+        while (_recentSe.size() > 64) _recentSe.pop_front();
+        co_return;
+    }
+    // all five busy: this one is dropped
+}
+
+bool AudioManager::IsPlaySE() const {
+    for (auto& s : seAudioSources)
+        if (s->isPlaying()) return true;
+    return false;
+}
+
+void AudioManager::StopAllSE() {
+    if (IsMutedSe) return;
+    for (auto& s : seAudioSources) s->stop();
+}
+
+std::vector<AudioManager::StartedSe> AudioManager::RecentSe(double seconds) const {
+    std::vector<StartedSe> out;
+    double now = ke::Time::gameTime();
+    for (const auto& e : _recentSe)
+        if (now - e.time <= seconds) out.push_back(e);
+    return out;
+}
+
+// --- music ------------------------------------------------------------------------------------
+
+void AudioManager::Cancel(FadeHandle& handle) {
+    if (handle) *handle = true;
+    handle.reset();
+}
+
+void AudioManager::PlayBGM(const std::string& bgmName) {
+    if (IsMutedBgm) return;
+    auto it = bgmAudioClipDict.find(bgmName);
+    if (it == bgmAudioClipDict.end()) return;
+    const ke::ClipRef& clip = it->second;
+    if (CurrentAudioSource && CurrentAudioSource->clip() == clip) {
+        // The same music goes on. Were it fading out, bring it back instead of letting it die away
+        // under a room that asked for it.
+        if (fadeOutCoroutine && _fadeOutSource == CurrentAudioSource) {
+            Cancel(fadeOutCoroutine);
+            Cancel(fadeInCoroutine);
+            StartFadeIn(CurrentAudioSource, CurrentAudioSource->volume(), 0.0f);
+        }
+        return;
+    }
+    Cancel(fadeOutCoroutine);
+    Cancel(fadeInCoroutine);
+    StopBGM(TIME_TO_FADE);
+    ke::AudioSource* next = bgmAudioSources[0].get();
+    if (CurrentAudioSource == next) next = bgmAudioSources[1].get();
+    CurrentAudioSource = next;
+    next->setClip(clip);
+    StartFadeIn(next, next->volume(), 1.0f - CrossFadeRatio);
+}
+
+void AudioManager::StopBGM(float timeToFade) {
+    if (!CurrentAudioSource) return;
+    // The current music fades from where it is now (a fade still running on it is replaced).
+    StartFadeOut(CurrentAudioSource, timeToFade);
+}
+
+void AudioManager::StopImmediatelyBGM() {
+    Cancel(fadeOutCoroutine);
+    Cancel(fadeInCoroutine);
+    for (auto& h : _sourceFade) Cancel(h);
+    _fadeOutSource = nullptr;
+    for (auto& s : bgmAudioSources) {
+        s->stop();
+        s->setClip(nullptr);
+    }
+}
+
+AudioManager::FadeHandle AudioManager::NewFade(ke::AudioSource* source) {
+    // One fade per source: a new one replaces the fade still running on that source.
+    auto handle = std::make_shared<bool>(false);
+    for (size_t i = 0; i < bgmAudioSources.size(); ++i) {
+        if (bgmAudioSources[i].get() != source) continue;
+        if (_sourceFade[i] == fadeInCoroutine) fadeInCoroutine.reset();
+        if (_sourceFade[i] == fadeOutCoroutine) fadeOutCoroutine.reset(), _fadeOutSource = nullptr;
+        Cancel(_sourceFade[i]);
+        _sourceFade[i] = handle;
+    }
+    return handle;
+}
+
+void AudioManager::StartFadeOut(ke::AudioSource* source, float duration) {
+    fadeOutCoroutine = NewFade(source);
+    _fadeOutSource = source;
+    startTask(FadeOut(source, duration, source->volume(), 0.0f, fadeOutCoroutine));
+}
+
+void AudioManager::StartFadeIn(ke::AudioSource* source, float from, float delay) {
+    fadeInCoroutine = NewFade(source);
+    startTask(FadeIn(source, TIME_TO_FADE, from, BgmVolume, delay, fadeInCoroutine));
+}
+
+ke::Task AudioManager::FadeIn(ke::AudioSource* source, float duration, float from, float to, float delay,
+                              FadeHandle handle) {
+    if (delay > 0) {
+        co_await ke::wait(delay);
+        if (*handle) co_return;
+    }
+    double start = ke::Time::gameTime();
+    source->play();
+    for (;;) {
+        double elapsed = ke::Time::gameTime() - start;
+        // While the music is muted it keeps running, silent.
+        float v = elapsed > duration ? to : from + (to - from) * float(elapsed / duration);
+        source->setVolume(IsMutedBgm && source == CurrentAudioSource ? 0.0f : v);
+        if (elapsed > duration) {
+            if (fadeInCoroutine == handle) fadeInCoroutine.reset();
+            co_return;
+        }
+        co_await ke::nextFrame();
+        if (*handle) co_return;
+    }
+}
+
+ke::Task AudioManager::FadeOut(ke::AudioSource* source, float duration, float from, float to, FadeHandle handle) {
+    double start = ke::Time::gameTime();
+    for (;;) {
+        double elapsed = ke::Time::gameTime() - start;
+        if (elapsed > duration) {
+            source->setVolume(to);
+            source->stop();
+            if (fadeOutCoroutine == handle) {
+                fadeOutCoroutine.reset();
+                _fadeOutSource = nullptr;
+            }
+            source->setClip(nullptr);
+            co_return;
+        }
+        source->setVolume(from + (to - from) * float(elapsed / duration));
+        co_await ke::nextFrame();
+        if (*handle) co_return;
+    }
+}
+
+void AudioManager::MuteBGM() {
+    IsMutedBgm = true;
+    if (CurrentAudioSource) CurrentAudioSource->setVolume(0.0f);
+}
+
+void AudioManager::UnmuteBGM() {
+    IsMutedBgm = false;
+    if (CurrentAudioSource) CurrentAudioSource->setVolume(BgmVolume);
+}
+
+void AudioManager::SetPitch(float pitch) {
+    if (CurrentAudioSource) CurrentAudioSource->setPitch(pitch);
+}
+
+void AudioManager::ChangeBgmVolume(float value) {
+    BgmVolume = value;
+    // A muted music stays silent; unmuting brings it back at the new volume.
+    if (CurrentAudioSource && !IsMutedBgm) CurrentAudioSource->setVolume(value);
+}
+
+void AudioManager::ChangeSeVolume(float value) {
+    SeVolume = value;
+    for (auto& s : seAudioSources) s->setVolume(value);
+}
+
+void AudioManager::SaveAudioVolume() {
+    auto* save = SaveDataManager::Instance();
+    if (!save || !save->IsReady()) return;
+    save->ConfigData().SetBgmVolume(BgmVolume);
+    save->ConfigData().SetSeVolume(SeVolume);
+}
+
+// --- wiring -----------------------------------------------------------------------------------
+
+void RegisterAudio() {
+    SceneRegistry::Get().masterExtras.push_back(
+        [](ke::Scene& scene) { scene.createObject("AudioManager").addComponent<AudioManager>(); });
+    auto& services = GameHooks::Get().startUpServices;
+    services.insert(services.begin(), [] {
+        if (auto* am = AudioManager::Instance()) am->Initialize();
+    });
+    ke::App::instance().postUpdateHooks.push_back([] { ke::Audio::update(ke::Time::realDeltaTime()); });
+    StateDump::Get().Add("audio", [] {
+        nlohmann::json j = nlohmann::json::object();
+        auto* am = AudioManager::InstanceIfPresent();
+        j["backend"] = ke::Audio::backend().name();
+        if (!am) return j;
+        nlohmann::json music = nlohmann::json::array();
+        int current = -1, index = 0;
+        for (auto& s : am->BgmAudioSources()) {
+            if (s.get() == am->CurrentAudioSource) current = index;
+            music.push_back({{"clip", s->clip() ? nlohmann::json(s->clip()->name()) : nlohmann::json(nullptr)},
+                             {"volume", s->volume()},
+                             {"pitch", s->pitch()},
+                             {"playing", s->isPlaying()}});
+            ++index;
+        }
+        j["bgm"] = music;
+        j["current"] = current;
+        j["isMutedBgm"] = am->IsMutedBgm;
+        j["isMutedSe"] = am->IsMutedSe;
+        j["bgmVolume"] = am->BgmVolume;
+        j["seVolume"] = am->SeVolume;
+        nlohmann::json se = nlohmann::json::array();
+        for (auto& e : am->RecentSe()) se.push_back({{"clip", e.name}, {"time", e.time}, {"volume", e.volume}});
+        j["se"] = se;
+        return j;
+    });
+}
