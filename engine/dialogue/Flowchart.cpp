@@ -118,14 +118,15 @@ void Flowchart::run() {
     while (_state == Run::Running) {
         if (--budget < 0) {
             fail(lastLine, "block " + executingBlock() + " ran " + std::to_string(kStepBudget) +
-                        " statements without a line or a choice: an endless loop?");
-            break;
+                               " statements without a line or a choice: an endless loop?");
+            budget = kStepBudget;  // a listener may have started another block
+            continue;
         }
         const Node& node = prog().nodes()[static_cast<size_t>(_node)];
         if (_pc >= node.code.size()) {
             leaveNode();
-            finish();
-            break;
+            finish();  // a listener may start the next block from here: the loop goes on with it
+            continue;
         }
         const Instr& in = node.code[_pc++];
         lastLine = in.line;

@@ -732,7 +732,8 @@ void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int 
 void Parser::parseIf(std::vector<Instr>& code, std::string_view first, int depth) {
     const SrcLine ifLine = _lines[_pos];
     std::vector<size_t> toEnd;
-    std::optional<size_t> pendingFalse;  // JumpIfFalse waiting for the next branch
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t pendingFalse = kNone;  // the JumpIfFalse waiting for the next branch
     bool hadElse = false;
 
     auto condition = [&](const SrcLine& l, std::string_view keyword) -> std::optional<Expr> {
@@ -788,15 +789,15 @@ void Parser::parseIf(std::vector<Instr>& code, std::string_view first, int depth
         g.line = t.no;
         toEnd.push_back(code.size());
         code.push_back(std::move(g));
-        if (pendingFalse) code[*pendingFalse].target = static_cast<int>(code.size());
-        pendingFalse.reset();
+        if (pendingFalse != kNone) code[pendingFalse].target = static_cast<int>(code.size());
+        pendingFalse = kNone;
         if (keyword == "elseif") branch(condition(t, "elseif"), t.no);
         else hadElse = true;
         ++_pos;
         parseBlock(ifLine.indent, code, true, depth);
     }
     int endPc = static_cast<int>(code.size());
-    if (pendingFalse) code[*pendingFalse].target = endPc;
+    if (pendingFalse != kNone) code[pendingFalse].target = endPc;
     for (size_t k : toEnd) code[k].target = endPc;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/dialogue/Flowchart.hpp"
@@ -133,8 +134,12 @@ struct Recorder : Listener {
         else fc.advance();
     }
     void onBlockStarted(Flowchart&, const std::string& block) override { events.push_back("block: " + block); }
-    void onFinished(Flowchart&) override { ++finished; }
+    void onFinished(Flowchart& fc) override {
+        ++finished;
+        if (!then.empty()) fc.execute(std::exchange(then, std::string()));
+    }
     bool autoAdvance = true;
+    std::string then;  // a block to start when the dialogue ends
 };
 
 TEST(Flowchart, ListenerMayCallBackWhileNotified) {
@@ -167,6 +172,16 @@ B の行
     EXPECT_FALSE(fc.isExecuting());
     EXPECT_EQ(rec.finished, 1);
     EXPECT_EQ(fc.visitCount("B"), 1);
+
+    // A block started from the end of another one runs on at once, whether the first one ran out
+    // or stopped.
+    rec.events.clear();
+    rec.then = "B";
+    fc.execute("B");
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"block: B", "line: B の行", "block: B", "line: B の行"}));
+    EXPECT_FALSE(fc.isExecuting());
+    EXPECT_EQ(rec.finished, 3);
+    EXPECT_EQ(fc.visitCount("B"), 3);
 }
 
 TEST(Flowchart, RuntimeErrorsStopTheDialogue) {
