@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -78,12 +80,20 @@ void BM_FrameFullLine(benchmark::State& state) {
     for (auto _ : state) frame([&](ke::Renderer& r) { ke::drawText(r, kLine, dialogueBox(), dialogueStyle()); });
 }
 
-BENCHMARK(BM_BareFrame);
-BENCHMARK(BM_LayoutParagraph);
-BENCHMARK(BM_CachedLayoutLookup);
-BENCHMARK(BM_FrameWithLabels);
-BENCHMARK(BM_FrameTypingLine)->Arg(1)->Arg(2);
-BENCHMARK(BM_FrameFullLine);
+// With iterations > 0 every benchmark runs exactly that many times, for instruction counts
+// under callgrind (callgrind_annotate --inclusive=yes gives each BM_ function's total).
+void registerAll(int iterations) {
+    auto fixed = [&](benchmark::internal::Benchmark* b) {
+        if (iterations > 0) b->Iterations(iterations);
+        return b;
+    };
+    fixed(benchmark::RegisterBenchmark("BM_BareFrame", BM_BareFrame));
+    fixed(benchmark::RegisterBenchmark("BM_LayoutParagraph", BM_LayoutParagraph));
+    fixed(benchmark::RegisterBenchmark("BM_CachedLayoutLookup", BM_CachedLayoutLookup));
+    fixed(benchmark::RegisterBenchmark("BM_FrameWithLabels", BM_FrameWithLabels));
+    fixed(benchmark::RegisterBenchmark("BM_FrameTypingLine", BM_FrameTypingLine)->Arg(1)->Arg(2));
+    fixed(benchmark::RegisterBenchmark("BM_FrameFullLine", BM_FrameFullLine));
+}
 
 // Prints each result's CPU time as a ratio to the bare frame measured in this run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -113,6 +123,15 @@ int main(int argc, char** argv) {
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 960, SDL_WINDOW_HIDDEN);
     if (!window || !ke::Renderer::instance().init(window, true)) return 1;
     if (!ke::TextSystem::instance().loadFonts(KESTRUNE_ASSETS_BUILD "/fonts")) return 1;
+    int iterations = 0;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
+            iterations = std::atoi(argv[i] + 13);
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    registerAll(iterations);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -80,7 +80,7 @@ TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int f
         int k0 = std::max(1, static_cast<int>(std::lround(wanted / px)));
         for (int k = std::max(1, k0 - 1); k <= k0 + 1; ++k) {
             float err = std::fabs(static_cast<float>(px * k) - wanted);
-            // Fonts are visited small to large, so "<=" gives a tie to the bigger font.
+            // Fonts are visited small to large; an equal error goes to the bigger font.
             if (err < bestErr - 1e-3f || (std::fabs(err - bestErr) <= 1e-3f && best.font && px > best.font->pixelSize())) {
                 bestErr = err;
                 best.font = f.get();

@@ -56,7 +56,8 @@ TEST(BakedFont, GlyphBitmapsAreUpright) {
 
 namespace {
 
-// Every character of the text files the game shows: dialogue scripts, master data (hints), and
+// Every character of the text files the game shows: dialogue scripts and speaker names, master
+// data (hints), and
 // the string literals of the game's code (UI labels). Maps each missing character to a file.
 void collect(const fs::path& file, std::map<char32_t, std::string>& seen, bool literalsOnly) {
     std::ifstream in(file, std::ios::binary);
@@ -99,7 +100,7 @@ TEST(BakedFont, HasEveryGlyphTheGameShows) {
                 }
         }
     };
-    scan(assets / "dialogue", {".yarn"}, false);
+    scan(assets / "dialogue", {".yarn", ".json"}, false);  // scripts and the speakers' names
     scan(assets / "master", {".json"}, false);
     scan(game, {".cpp", ".hpp"}, true);
     // The lines the say dialog is known to show, whatever has been written so far.
