@@ -16,7 +16,8 @@ namespace ke::dialogue {
 namespace {
 
 constexpr int kMaxNesting = 64;       // options inside options, ifs inside ifs
-constexpr int kMaxExprDepth = 100;    // parentheses and operators inside one expression
+constexpr int kMaxExprDepth = 100;    // parentheses and prefix operators inside one expression
+constexpr int kMaxOperators = 500;    // binary operators in one expression (a chain of them nests as deep)
 constexpr int kTabWidth = 8;
 
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
@@ -321,7 +322,7 @@ private:
             if (!op) break;
             std::string opName(_tok.text);
             advance();
-            if (++_chain > 10000) { fail("expression is too long"); break; }
+            if (++_chain > kMaxOperators) { fail("expression is too long"); break; }
             if (_tok.kind == Tok::End || _tok.kind == Tok::RParen || _tok.kind == Tok::RBrace ||
                 _tok.kind == Tok::Comma)
                 fail("expected a value after " + opName);

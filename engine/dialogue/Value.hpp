@@ -1,6 +1,7 @@
 #pragma once
 // The three value types of dialogue scripts: booleans, numbers and strings.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,7 +40,12 @@ public:
     bool toBool(bool* ok = nullptr) const;
 
     static Value defaultOf(Type type);
-    static double roundNumber(double n) { return static_cast<double>(static_cast<float>(n)); }
+    static double roundNumber(double n) {
+        constexpr double maxFloat = 3.4028234663852886e38;
+        if (n > maxFloat) return std::numeric_limits<double>::infinity();
+        if (n < -maxFloat) return -std::numeric_limits<double>::infinity();
+        return static_cast<double>(static_cast<float>(n));
+    }
     // How a number prints in a line: shortest text that reads back as the same float ("3", "0.5").
     static std::string formatNumber(double n);
 

@@ -32,7 +32,7 @@ tags: a b
 ===
 title: B
 ---
-{dice(6)} {random_range(1, 3)} {string(1) + "a"}
+{dice(6)} {random_range(1, 3)} {string(1) + "a"} {99999999999999999999999999999999999999999 * 10}
 <<jump {"St" + "art"}>>
 ===
 )";
@@ -91,6 +91,9 @@ TEST(Robustness, PathologicalNestingIsAnErrorNotACrash) {
         head + std::string(200000, '{') + "\n===\n",
         head + std::string(100000, '<') + "\n===\n",
     };
+    std::string chain = head + "{1";
+    for (int i = 0; i < 100000; ++i) chain += " + 1";
+    inputs.push_back(chain + "}\n===\n");
     std::string deepOptions = head, deepIfs = head;
     for (int i = 0; i < 3000; ++i) deepOptions += std::string(static_cast<size_t>(i), ' ') + "-> o\n";
     for (int i = 0; i < 3000; ++i) deepIfs += "<<if true>>\n";
@@ -100,6 +103,7 @@ TEST(Robustness, PathologicalNestingIsAnErrorNotACrash) {
     for (int i = 0; i < 2000; ++i) manyNodes += "title: N" + std::to_string(i) + "\n---\n<<jump N" + std::to_string(i + 1) + ">>\n===\n";
     inputs.push_back(manyNodes);
     for (const auto& s : inputs) {
+        SCOPED_TRACE(s.substr(head.size(), 40));
         auto parsed = parse(s, "Deep.yarn");
         EXPECT_FALSE(parsed);
         EXPECT_FALSE(parsed.errors.empty());
