@@ -195,12 +195,24 @@ PcfFont readPcf(const std::string& path) {
 
 // JIS X 0208 row/cell -> Unicode through the C library's EUC-JP tables (and the Microsoft
 // variant for the few characters Windows-made text writes differently, such as ～ and －).
-char32_t jisToUnicode(unsigned jis, const char* charset) {
-    static std::map<std::string, iconv_t> open;
-    auto it = open.find(charset);
-    if (it == open.end()) it = open.emplace(charset, iconv_open("UTF-32LE", charset)).first;
-    iconv_t cd = it->second;
-    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+class JisConverter {
+public:
+    explicit JisConverter(const char* charset) : _cd(iconv_open("UTF-32LE", charset)) {}
+    ~JisConverter() {
+        if (ok()) iconv_close(_cd);
+    }
+    JisConverter(const JisConverter&) = delete;
+    JisConverter& operator=(const JisConverter&) = delete;
+    bool ok() const { return _cd != reinterpret_cast<iconv_t>(-1); }
+    char32_t operator()(unsigned jis) const;
+
+private:
+    iconv_t _cd;
+};
+
+char32_t JisConverter::operator()(unsigned jis) const {
+    if (!ok()) return 0;
+    iconv_t cd = _cd;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char in[2] = {static_cast<char>((jis >> 8) | 0x80), static_cast<char>((jis & 0xFF) | 0x80)};
     uint8_t out[8] = {};
@@ -281,10 +293,12 @@ int main(int argc, char** argv) {
         // ASCII and Latin-1 from the half-width font.
         for (auto& [enc, g] : latinFont.byEncoding)
             if ((enc >= 0x20 && enc < 0x7F) || (enc >= 0xA0 && enc <= 0xFF)) chosen[enc] = &g;
+        JisConverter eucJp("EUC-JP"), eucJpMs("EUC-JP-MS");
+        if (!eucJp.ok()) throw std::runtime_error("the C library has no EUC-JP converter");
         // Full-width JIS X 0208 wins over Latin-1 for the symbols both have (× ° ± §...).
         for (auto& [enc, g] : fullFont.byEncoding) {
-            char32_t cp = jisToUnicode(enc, "EUC-JP");
-            char32_t ms = jisToUnicode(enc, "EUC-JP-MS");
+            char32_t cp = eucJp(enc);
+            char32_t ms = eucJpMs(enc);
             if (!cp) cp = ms;
             if (!cp || cp < 0x80) continue;
             chosen[cp] = &g;
