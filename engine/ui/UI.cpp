@@ -120,8 +120,25 @@ GameObject* UISystem::hitTest(Vec2 ref, PointerHandler** handler) const {
     return nullptr;
 }
 
+void UISystem::setEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!enabled) {
+        // Presses under way are let go, so no button stays pressed and no stick stays held.
+        PointerEvent up{PointerEvent::Type::Up, 0, {-1, -1}};
+        for (auto& [finger, press] : _presses)
+            if (press.handler && !press.alive.expired()) {
+                up.fingerId = finger;
+                press.handler->onPointerUp(up);
+            }
+        _presses.clear();
+        _unhandledFingers.clear();
+    }
+}
+
 void UISystem::route() {
     _unhandled.clear();
+    if (!_enabled) return;
     for (const PointerEvent& e : Input::instance().pointerEvents()) {
         if (e.type == PointerEvent::Type::Down) {
             PointerHandler* h = nullptr;

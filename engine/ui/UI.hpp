@@ -94,6 +94,10 @@ public:
     // Pointers pressed on nothing in the UI (the world area): the floating joystick listens here.
     const std::vector<PointerEvent>& unhandledEvents() const { return _unhandled; }
     void reset() { _presses.clear(); }
+    // Touch input to the UI on or off (an event running may switch it off). While off, pointer
+    // events reach no UI element and no world handler.
+    void setEnabled(bool enabled);
+    bool enabled() const { return _enabled; }
 
 private:
     struct Press {
@@ -104,6 +108,7 @@ private:
     std::map<int, Press> _presses;
     std::vector<PointerEvent> _unhandled;
     std::map<int, bool> _unhandledFingers;
+    bool _enabled = true;
 };
 
 }  // namespace ke

@@ -1,27 +1,45 @@
 #pragma once
 // The current player, and where and facing which way the next room places it.
+#include <string>
+
 #include "engine/core/Math.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/characters/CharacterDirection.hpp"
 #include "game/core/SingletonBehaviour.hpp"
 
+class Player;
+
 class PlayerManager : public SingletonBehaviour<PlayerManager> {
 public:
+    // The four player models, by the sprite names of the art.
+    std::string NakedHero = "NakedHero", Hero = "Hero", NakedFighter = "NakedFighter", Fighter = "Fighter";
+
     ke::Vec2 InitialPosition{0, 0};
     CharacterDirection InitialDirection = CharacterDirection::DOWN;
 
-    ke::GameObject* CurrentPlayer() const { return _playerAlive.expired() ? nullptr : _player; }
-    void SetPlayer(ke::GameObject* player) {
-        _player = player;
-        _playerAlive = player ? player->aliveToken() : ke::AliveToken{};
+    ::Player* GetPlayer() const { return _alive.expired() ? nullptr : _player; }
+    bool ExistsPlayer() const { return GetPlayer() != nullptr; }
+    // The model for a playable character's name; any other name gives the hero.
+    const std::string& GetPlayerPrefab(const std::string& name) const {
+        if (name == "NakedHero") return NakedHero;
+        if (name == "Hero") return Hero;
+        if (name == "NakedFighter") return NakedFighter;
+        if (name == "Fighter") return Fighter;
+        return Hero;
     }
-    void RemovePlayerInfo() { SetPlayer(nullptr); }
-    void SetInitialPlace(ke::Vec2 position, CharacterDirection direction) {
-        InitialPosition = position;
-        InitialDirection = direction;
+    void SetPlayerInfo(::Player* player);
+    void RemovePlayerInfo() {
+        _player = nullptr;
+        _alive.reset();
+    }
+    void SetInitialPosition(ke::Vec2 p) { InitialPosition = p; }
+    void SetInitialDirection(CharacterDirection d) { InitialDirection = d; }
+    void SetInitialPlace(ke::Vec2 p, CharacterDirection d) {
+        InitialPosition = p;
+        InitialDirection = d;
     }
 
 private:
-    ke::GameObject* _player = nullptr;
-    ke::AliveToken _playerAlive;
+    ::Player* _player = nullptr;
+    ke::AliveToken _alive;
 };
