@@ -343,6 +343,19 @@ def bars(x, y):
     return '.'
 
 
+def bars_side(x, y):
+    """A run of bars seen end-on: the post of each bar, with its rivet, down the middle."""
+    if 6 <= x <= 9:
+        if x == 6 or x == 9:
+            return 'K'
+        if y % 8 == 3:
+            return 'i'
+        return 'M' if x == 7 else 'm'
+    if x in (5, 10) and y % 8 in (2, 3, 4):
+        return 'K'
+    return '.'
+
+
 def castle_window(x, y):
     b = brick_fill(x, y)
     if 4 <= x <= 11 and 2 <= y <= 13:
@@ -434,7 +447,7 @@ TERRAINS = {
                                'Town house wall: plaster between timbers (A3 building); a shuttered window.'),
     'roof': lambda: write('roof', [('roof', block(roof_fill, roof_border, 0))], 'Red tiled roof (A3 building).'),
     'props': lambda: write('fixtures', [('stairs_down', tile(stairs(True))), ('stairs_up', tile(stairs(False))),
-                                        ('jail_bars', tile(bars)), ('void', tile(void)),
+                                        ('jail_bars', tile(bars)), ('jail_bars_side', tile(bars_side)), ('void', tile(void)),
                                         ('pillar_top', tile(pillar_top)), ('pillar', tile(pillar)),
                                         ('sign', tile(sign_grass))],
                            'Plain tiles: stairs, jail bars, the dark outside, a pillar, a sign on grass.'),

@@ -1,12 +1,16 @@
 // The test map drawn headless (dummy video, software renderer, 640 x 960) and compared pixel for
-// pixel with the reference picture kept beside this test. After a deliberate change of the art or
-// the map, run with KESTRUNE_UPDATE_REFERENCE=1 to write a new reference, and look at it.
+// pixel with the reference picture kept beside this test. After a deliberate change of the terrain
+// art or the map, run with KESTRUNE_UPDATE_REFERENCE=1 to write a new reference, and look at it.
+// A second frame stands the map's cast and props on it (sprites of the character sheets); it is
+// kept beside the reference for people to look at, and checked for every figure being drawn,
+// not pixel for pixel, so that a change to a character's art does not fail the map's test.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +20,11 @@
 #include "engine/tiles/TileMapLoader.hpp"
 #include "engine/tiles/TileMapRenderer.hpp"
 #include "game/tiles/Autotiles.hpp"
+#include "game/tiles/RoomMap.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -36,8 +45,10 @@ protected:
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
-    // Loads, paints and draws the map with the camera on `centre`, the clock at `time`.
-    std::vector<uint8_t> frame(const std::string& mapFile, ke::Vec2 centre, float halfHeight, double time, int& w, int& h) {
+    // Loads, paints and draws the map with the camera on `centre`, the clock at `time`; `between`
+    // draws what stands between the two sides of the map (the characters).
+    std::vector<uint8_t> frame(const std::string& mapFile, ke::Vec2 centre, float halfHeight, double time, int& w, int& h,
+                               const std::function<void(ke::Renderer&, const ke::TileMap&)>& between = {}) {
         ke::TileMapLoadOptions opt;
         opt.makeTile = MakeMapTile;
         auto loaded = ke::loadTileMap(MAPS + mapFile, opt);
@@ -52,6 +63,7 @@ protected:
         r.camera().halfHeight = halfHeight;
         r.beginFrame();
         g->draw(r, false, time);
+        if (between) between(r, g->map());
         g->draw(r, true, time);
         r.endWorldPass();
         std::vector<uint8_t> px;
@@ -105,4 +117,92 @@ TEST_F(Headless, WaterMovesWithTheClockAndTheRestStaysStill) {
     };
     EXPECT_GT(changedIn(40, 600, 280, 800), 100);  // the pond
     EXPECT_EQ(changedIn(0, 0, 640, 400), 0);       // the castle room
+}
+
+namespace {
+
+// A sprite sheet as the sprite compiler writes it: frames with pivots, sprites with states.
+struct Sheet {
+    ke::TexturePtr texture;
+    nlohmann::json atlas;
+    bool load(const std::string& base) {
+        std::ifstream in(base + ".json");
+        if (!in) return false;
+        atlas = nlohmann::json::parse(in);
+        texture = ke::Renderer::instance().loadTexture(base + ".png");
+        return texture != nullptr;
+    }
+    // The first frame of a sprite's state, with its pivot (0..1 from the bottom-left).
+    bool frame(const std::string& sprite, const std::string& state, ke::TextureRegion& region, ke::Vec2& pivot) const {
+        if (!atlas["sprites"].contains(sprite) || !atlas["sprites"][sprite].contains(state)) return false;
+        const auto& f = atlas["frames"][atlas["sprites"][sprite][state]["frames"][0].get<std::string>()];
+        region = {texture, {f["x"], f["y"], f["w"], f["h"]}};
+        pivot = {f["px"].get<float>() / f["w"].get<float>(), 1 - f["py"].get<float>() / f["h"].get<float>()};
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Headless, TestMapWithItsCastDrawsEveryFigure) {
+    const std::string sprites = std::string(KESTRUNE_ASSETS_BUILD) + "/sprites/";
+    Sheet characters, props;
+    ASSERT_TRUE(characters.load(sprites + "characters")) << "no character sheet in " << sprites;
+    ASSERT_TRUE(props.load(sprites + "props")) << "no prop sheet in " << sprites;
+    LoadedRoom room = LoadRoomMap(MAPS + "TestMap_0.tmj", RoomLookupsFromTables());
+    ASSERT_TRUE(room) << room.error;
+
+    struct Figure {
+        std::string what;
+        ke::TextureRegion region;
+        ke::Vec2 pivot, foot;
+    };
+    std::vector<Figure> figures;
+    const char* idle[] = {"IdleDown", "IdleUp", "IdleRight", "IdleLeft"};
+    for (const RoomCharacter& c : room.room.characters) {
+        Figure f{c.name, {}, {}, c.position};
+        ASSERT_TRUE(characters.frame(c.Template, idle[c.direction], f.region, f.pivot)) << c.name << ": no sprite " << c.Template;
+        figures.push_back(f);
+    }
+    for (const RoomProp& p : room.room.props) {
+        Figure f{p.name, {}, {}, p.position};
+        ASSERT_TRUE(props.frame(p.sprite, p.state, f.region, f.pivot)) << p.name << ": no sprite " << p.sprite;
+        figures.push_back(f);
+    }
+    for (const RoomExit& e : room.room.exits) {
+        if (e.sprite.empty()) continue;
+        Figure f{e.name, {}, {}, {e.area.x + e.area.w / 2, e.area.y}};
+        ASSERT_TRUE(props.frame(e.sprite, "Closed", f.region, f.pivot)) << e.name << ": no sprite " << e.sprite;
+        figures.push_back(f);
+    }
+    // Higher on the map is drawn first, so a figure lower down stands in front.
+    std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.foot.y > b.foot.y; });
+
+    int w = 0, h = 0;
+    auto bare = frame("TestMap_0.tmj", {0, 8}, 12, 0.0, w, h);
+    auto cast = frame("TestMap_0.tmj", {0, 8}, 12, 0.0, w, h, [&](ke::Renderer& r, const ke::TileMap&) {
+        for (const Figure& f : figures) r.drawWorld(f.region, f.foot, f.pivot);
+    });
+    ASSERT_EQ(bare.size(), cast.size());
+    std::string out = std::string(KESTRUNE_ASSETS_BUILD) + "/TestMap_0.cast.png";
+    stbi_write_png(out.c_str(), w, h, 4, cast.data(), w * 4);
+    if (std::getenv("KESTRUNE_UPDATE_REFERENCE"))
+        stbi_write_png((std::string(KESTRUNE_TEST_DATA) + "/TestMap_0.cast.png").c_str(), w, h, 4, cast.data(), w * 4);
+
+    // Each figure changes the picture just above its foot (one art pixel is 2.5 window pixels here:
+    // 16 units across 640 pixels... the view is 16 x 24 units on 640 x 960).
+    ke::Renderer& r = ke::Renderer::instance();
+    for (const Figure& f : figures) {
+        ke::Vec2 ref = r.worldToReference({f.foot.x, f.foot.y + 0.3f});
+        ke::Vec2 win = r.referenceToWindow(ref);
+        int changed = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                int x = static_cast<int>(win.x) + dx, y = static_cast<int>(win.y) + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                changed += std::memcmp(&bare[i], &cast[i], 4) != 0;
+            }
+        EXPECT_GT(changed, 20) << f.what << " is not drawn at its place";
+    }
 }

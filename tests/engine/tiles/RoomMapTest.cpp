@@ -80,7 +80,7 @@ TEST(RoomMap, TestMapGivesEveryKindOfThing) {
     EXPECT_EQ(soldier->direction, 0);
     EXPECT_EQ(room.character("_chicken")->status, "WALK");
     EXPECT_EQ(room.character("_oldMan")->direction, 3);
-    EXPECT_EQ(room.characters.size(), 4u);
+    EXPECT_EQ(room.characters.size(), 6u);
 
     const RoomExit* door = room.exit("_door");
     ASSERT_NE(door, nullptr);
@@ -165,34 +165,34 @@ TEST(RoomMap, BrokenCopiesAreRefusedNamingThePlace) {
         {"unknown tile", [](json& m) { layerNamed(m, "Walls")["data"][4 * 16 + 3] = 999; },
          "layer \"Walls\" cell (3, 4): unknown tile 999 (no tileset has it)"},
         {"missing TargetScene", [](json& m) { removeProperty(objectNamed(m, "_door"), "TargetScene"); },
-         "object \"_door\" (id 11, layer \"Events\"): missing property TargetScene"},
+         "object \"_door\" (id 13, layer \"Events\"): missing property TargetScene"},
         {"unknown TargetScene", [](json& m) { setProperty(objectNamed(m, "_door"), "TargetScene", "TEST_MAP_9"); },
-         "object \"_door\" (id 11, layer \"Events\"): unknown TargetScene \"TEST_MAP_9\""},
+         "object \"_door\" (id 13, layer \"Events\"): unknown TargetScene \"TEST_MAP_9\""},
         {"unknown TargetPosition", [](json& m) { setProperty(objectNamed(m, "下り階段"), "TargetPosition", "CASTLE_1F_NOWHERE"); },
-         "object \"下り階段\" (id 12, layer \"Events\"): unknown TargetPosition \"CASTLE_1F_NOWHERE\""},
+         "object \"下り階段\" (id 14, layer \"Events\"): unknown TargetPosition \"CASTLE_1F_NOWHERE\""},
         {"TargetPosition 47", [](json& m) { setProperty(objectNamed(m, "_door"), "TargetPosition", "OPENING_0_INIT"); },
-         "object \"_door\" (id 11, layer \"Events\"): TargetPosition \"OPENING_0_INIT\" (47) has no arrival point"},
+         "object \"_door\" (id 13, layer \"Events\"): TargetPosition \"OPENING_0_INIT\" (47) has no arrival point"},
         {"TargetPosition 50", [](json& m) { setProperty(objectNamed(m, "下り階段"), "TargetPosition", "ENDING_1_INIT"); },
-         "object \"下り階段\" (id 12, layer \"Events\"): TargetPosition \"ENDING_1_INIT\" (50) has no arrival point"},
+         "object \"下り階段\" (id 14, layer \"Events\"): TargetPosition \"ENDING_1_INIT\" (50) has no arrival point"},
         {"TargetPosition 46 is fine", [](json& m) { setProperty(objectNamed(m, "_door"), "TargetPosition", "CASTLE_B1_POWER_ROOM_DOOR"); }, ""},
         {"bad InitialDirection", [](json& m) { setProperty(objectNamed(m, "_door"), "InitialDirection", "NORTH"); },
-         "object \"_door\" (id 11, layer \"Events\"): InitialDirection \"NORTH\" is not DOWN, UP, RIGHT or LEFT"},
+         "object \"_door\" (id 13, layer \"Events\"): InitialDirection \"NORTH\" is not DOWN, UP, RIGHT or LEFT"},
         {"unknown sound", [](json& m) { setProperty(objectNamed(m, "_door"), "SeAfterTransition", "door_bang"); },
-         "object \"_door\" (id 11, layer \"Events\"): unknown sound \"door_bang\""},
+         "object \"_door\" (id 13, layer \"Events\"): unknown sound \"door_bang\""},
         {"IsFadeOutBgm not a bool", [](json& m) { setProperty(objectNamed(m, "_door"), "IsFadeOutBgm", "yes"); },
-         "object \"_door\" (id 11, layer \"Events\"): property IsFadeOutBgm must be a bool"},
+         "object \"_door\" (id 13, layer \"Events\"): property IsFadeOutBgm must be a bool"},
         {"missing Handlers", [](json& m) { removeProperty(objectNamed(m, "宝箱"), "Handlers"); },
-         "object \"宝箱\" (id 6, layer \"Events\"): missing property Handlers"},
+         "object \"宝箱\" (id 8, layer \"Events\"): missing property Handlers"},
         {"empty Handlers", [](json& m) { setProperty(objectNamed(m, "_pondReachingEvent"), "Handlers", " \n "); },
-         "object \"_pondReachingEvent\" (id 9, layer \"Events\"): Handlers lists no handler"},
+         "object \"_pondReachingEvent\" (id 11, layer \"Events\"): Handlers lists no handler"},
         {"unknown balloon", [](json& m) { setProperty(objectNamed(m, "宝箱"), "EmotionType", "Smile"); },
-         "object \"宝箱\" (id 6, layer \"Events\"): EmotionType \"Smile\" is not None, Bikkuri, Question or Talk"},
+         "object \"宝箱\" (id 8, layer \"Events\"): EmotionType \"Smile\" is not None, Bikkuri, Question or Talk"},
         {"spot of a missing character", [](json& m) { setProperty(objectNamed(m, "兵士_A"), "Character", "_soldier_B"); },
-         "object \"兵士_A\" (id 5, layer \"Events\"): Character \"_soldier_B\" is not a character of this map"},
+         "object \"兵士_A\" (id 7, layer \"Events\"): Character \"_soldier_B\" is not a character of this map"},
         {"search spot without an area", [](json& m) { objectNamed(m, "宝箱")["point"] = true; },
-         "object \"宝箱\" (id 6, layer \"Events\"): needs an area (draw it as a rectangle)"},
+         "object \"宝箱\" (id 8, layer \"Events\"): needs an area (draw it as a rectangle)"},
         {"misspelt type", [](json& m) { objectNamed(m, "扉")["type"] = "SearchEvnt"; },
-         "object \"扉\" (id 8, layer \"Events\"): unknown type \"SearchEvnt\" (Character, SearchEvent, ReachingEvent, "
+         "object \"扉\" (id 10, layer \"Events\"): unknown type \"SearchEvnt\" (Character, SearchEvent, ReachingEvent, "
          "NpcReachingEvent, DoorEvent, TransitionEvent, Prop, CameraPoint, CameraBounds, Collider, Marker)"},
         {"two characters of one name", [](json& m) { objectNamed(m, "_chicken")["name"] = "_oldMan"; },
          "object \"_oldMan\" (id 4, layer \"Characters\"): a second object of that name"},
