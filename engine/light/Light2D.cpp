@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Time.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace ke {
 
@@ -20,6 +21,13 @@ std::vector<GlobalLight2D*>& globals() {
     return v;
 }
 uint32_t s_nextSeed = 1;
+
+// Shining (or drawing) now: enabled, on an active object, not in a scene on its way out.
+bool live(const Component& c) {
+    if (!c.isActiveAndEnabled()) return false;
+    const Scene* s = c.gameObject().scene();
+    return !s || !s->unloading();
+}
 
 // Two sines at unrelated rates, in [0, 1], per seed.
 float flickerNoise(double t, uint32_t seed) {
@@ -81,7 +89,7 @@ bool GlobalLight2D::isDark() const {
 bool GlobalLight2D::build(const LightView& view, double t) {
     std::vector<LightSource> sources;
     for (Light2D* l : lights())
-        if (l->isActiveAndEnabled() && l->intensity > 0 && l->radius > 0) sources.push_back(l->sourceAt(t));
+        if (live(*l) && l->intensity > 0 && l->radius > 0) sources.push_back(l->sourceAt(t));
     if (!isDark() && sources.empty()) {
         _lastNeeded = false;
         _lastSignature.clear();
@@ -108,7 +116,7 @@ void GlobalLight2D::renderWorld(Renderer& r) {
     _passes = 0;
     // One layer a frame: the first lit-up global light draws, any other stays out of the way.
     for (GlobalLight2D* g : globals())
-        if (g->isActiveAndEnabled()) {
+        if (live(*g)) {
             if (g != this) return;
             break;
         }

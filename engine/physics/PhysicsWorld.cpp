@@ -47,7 +47,7 @@ bool fixturesOverlap(const b2Fixture* a, const b2Fixture* b) {
     const b2Transform& tb = b->GetBody()->GetTransform();
     for (int32 i = 0; i < sa->GetChildCount(); ++i)
         for (int32 j = 0; j < sb->GetChildCount(); ++j)
-            if (b2TestOverlap(sa, i, sb, j, ta, tb)) return true;
+            if (b2TestOverlap(a->GetAABB(i), b->GetAABB(j)) && b2TestOverlap(sa, i, sb, j, ta, tb)) return true;
     return false;
 }
 
@@ -316,7 +316,12 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
     key.friction = c.friction;
     key.restitution = c.restitution;
     key.density = c.density;
-    if (c._fixtureBody == body && key == c._built) return;
+    // Offsets of child colliders come from subtracting positions and wobble in the last bits as the
+    // body moves: only a real change rebuilds.
+    if (c._fixtureBody == body && std::fabs(key.rel.x - c._built.rel.x) < 1e-4f && std::fabs(key.rel.y - c._built.rel.y) < 1e-4f) {
+        key.rel = c._built.rel;
+        if (key == c._built) return;
+    }
 
     destroyFixtures(c);
     std::vector<Collider2D::Shape> shapes;
@@ -409,8 +414,11 @@ void PhysicsWorld::reportContacts() {
         b2Fixture* fa = k->GetFixtureA();
         b2Fixture* fb = k->GetFixtureB();
         bool sensor = fa->IsSensor() || fb->IsSensor();
-        bool touching = sensor ? b2TestOverlap(fa->GetShape(), k->GetChildIndexA(), fb->GetShape(), k->GetChildIndexB(),
-                                               fa->GetBody()->GetTransform(), fb->GetBody()->GetTransform())
+        int32 ia = k->GetChildIndexA(), ib = k->GetChildIndexB();
+        // Fixture boxes are tight and current after the step: most candidates end there, cheaply.
+        bool touching = sensor ? b2TestOverlap(fa->GetAABB(ia), fb->GetAABB(ib)) &&
+                                     b2TestOverlap(fa->GetShape(), ia, fb->GetShape(), ib, fa->GetBody()->GetTransform(),
+                                                   fb->GetBody()->GetTransform())
                                : k->IsTouching();
         consider(fa, fb, touching);
     }
@@ -542,7 +550,7 @@ void sortById(std::vector<Collider2D*>& v) {
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::overlapPointAll(Vec2 p, bool includeTriggers, uint16_t mask) {
-    sync();
+    syncForQuery();
     CollectQuery q;
     q.includeTriggers = includeTriggers;
     q.mask = mask;
@@ -562,7 +570,7 @@ Collider2D* PhysicsWorld::overlapPoint(Vec2 p, bool includeTriggers, uint16_t ma
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, bool includeTriggers, uint16_t mask) {
-    sync();
+    syncForQuery();
     if (size.x <= 0 || size.y <= 0) return {};
     b2PolygonShape box;
     box.SetAsBox(size.x / 2, size.y / 2);
@@ -585,7 +593,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, bool i
 }
 
 RaycastHit2D PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, bool includeTriggers, uint16_t mask) {
-    sync();
+    syncForQuery();
     RaycastHit2D hit;
     Vec2 d = direction.normalized();
     if (distance <= 0 || d.lengthSquared() == 0) return hit;

@@ -69,6 +69,23 @@ public:
     RaycastHit2D raycast(Vec2 origin, Vec2 direction, float distance, bool includeTriggers = false,
                          uint16_t mask = 0xFFFF);
 
+    // Each query first brings the world in line with the objects (a few microseconds in a busy room).
+    // Many queries in a row with nothing moving between them can share one: while a QueryBatch
+    // lives, queries skip that.
+    class QueryBatch {
+    public:
+        explicit QueryBatch(PhysicsWorld& w) : _w(w) {
+            _w.sync();
+            ++_w._batchDepth;
+        }
+        ~QueryBatch() { --_w._batchDepth; }
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+
+    private:
+        PhysicsWorld& _w;
+    };
+
     // Counters (tests, benchmarks).
     size_t bodyCount() const;
     size_t colliderCount() const { return _colliders.size(); }
@@ -116,6 +133,10 @@ private:
     };
     std::vector<Pair> _pairs, _scratch;
     bool _inStep = false;
+    int _batchDepth = 0;
+    void syncForQuery() {
+        if (_batchDepth == 0) sync();
+    }
 };
 
 }  // namespace ke
