@@ -75,7 +75,7 @@ TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int f
     float bestErr = 1e30f;
     float wanted = std::max(1.0f, sizeReference * referenceScale);  // window pixels
     for (auto& f : _fonts) {
-        if (fontPixels > 0 && f->pixelSize() != fontPixels) continue;
+        if (fontPixels > 0 ? f->pixelSize() != fontPixels : f->pixelSize() < MIN_AUTO_FONT_PIXELS) continue;
         int px = f->pixelSize();
         int k0 = std::max(1, static_cast<int>(std::lround(wanted / px)));
         for (int k = std::max(1, k0 - 1); k <= k0 + 1; ++k) {

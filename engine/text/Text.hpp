@@ -1,7 +1,8 @@
 #pragma once
-// Text in the screen pass. The baked bitmap fonts (12, 14 and 16 px) are drawn at a whole number
-// of window pixels per font pixel, so every glyph is crisp: the font and multiple are picked to
-// come closest to the wanted size in reference pixels at the renderer's current scale.
+// Text in the screen pass. The baked bitmap fonts (Shinonome 12, 14 and 16 px; Misaki 8 px on
+// request) are drawn at a whole number of window pixels per font pixel, so every glyph is crisp:
+// the font and multiple are picked to come closest to the wanted size in reference pixels at the
+// renderer's current scale.
 //
 //   ke::TextStyle style;                       // white, left aligned
 //   style.size = 56;                           // wanted line height in reference pixels
@@ -32,7 +33,8 @@ enum class TextEffect { None, Shadow, Outline };
 
 struct TextStyle {
     float size = 48;             // wanted line height in reference pixels
-    int fontPixels = 0;          // 0: pick the font by size; 12, 14 or 16: always that font
+    int fontPixels = 0;          // 0: pick among the 12, 14 and 16 px fonts by size; else always that
+                                 // font (8: the Misaki 8 px font, only ever on request)
     Color color = Color::white();
     TextEffect effect = TextEffect::None;  // a one-font-pixel drop shadow (down right) or outline
     Color effectColor = Color::black();
@@ -51,6 +53,8 @@ struct TextScale {
 class TextSystem {
 public:
     static TextSystem& instance();
+    // Smaller fonts (Misaki 8 px) are never picked by size, only asked for by fontPixels.
+    static constexpr int MIN_AUTO_FONT_PIXELS = 12;
 
     // Loads every baked font in the folder (shinonome*.txt). Without a call, the first use loads
     // the fonts of the build tree.

@@ -1,9 +1,11 @@
-// fontbake: turns the Shinonome X11 bitmap fonts (PCF, gzip-compressed) into the game's font
-// files: a 1-bit glyph atlas PNG and a metrics text file (codepoint -> atlas rectangle, offsets,
-// advance). One size per run; the full-width half (JIS X 0208) and the half-width halves
-// (ISO 8859-1 for ASCII, JIS X 0201 for half-width katakana) are merged into one font.
+// fontbake: turns bitmap fonts into the game's font files: a 1-bit glyph atlas PNG and a metrics
+// text file (codepoint -> atlas rectangle, offsets, advance). One size per run.
+//  - The Shinonome X11 fonts (PCF, gzip-compressed): the full-width half (JIS X 0208) and the
+//    half-width halves (ISO 8859-1 for ASCII, JIS X 0201 for half-width katakana) merged.
+//  - A TrueType font's embedded bitmaps (Misaki 8 px).
 //
 //   fontbake --out DIR --name NAME --full K.pcf.gz --latin A.pcf.gz [--kana R.pcf.gz]
+//   fontbake --out DIR --name NAME --ttf FONT.ttf
 #include <iconv.h>
 #include <zlib.h>
 
@@ -193,6 +195,110 @@ PcfFont readPcf(const std::string& path) {
     return font;
 }
 
+// TrueType fonts with embedded bitmaps (EBLC/EBDT, as in Misaki): the first strike, glyphs by
+// Unicode through the cmap. Index formats 1 and 2, image formats 2 and 5 (bit-aligned), which is
+// what such fonts use.
+PcfFont readSbitTtf(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot open " + path);
+    std::vector<uint8_t> d;
+    uint8_t buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    std::fclose(f);
+    auto need = [&](size_t at, size_t len) {
+        if (at + len > d.size()) throw std::runtime_error(path + ": truncated");
+    };
+    auto u8 = [&](size_t at) { return need(at, 1), d[at]; };
+    auto s8 = [&](size_t at) { return static_cast<int8_t>(u8(at)); };
+    auto u16 = [&](size_t at) { return need(at, 2), static_cast<unsigned>(d[at] << 8 | d[at + 1]); };
+    auto u32 = [&](size_t at) { return need(at, 4), static_cast<uint32_t>(d[at] << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3]); };
+
+    std::map<std::string, size_t> tables;
+    for (unsigned i = 0, count = u16(4); i < count; ++i) {
+        size_t rec = 12 + 16 * i;
+        need(rec, 16);
+        tables[std::string(reinterpret_cast<const char*>(&d[rec]), 4)] = u32(rec + 8);
+    }
+    for (const char* t : {"cmap", "EBLC", "EBDT"})
+        if (!tables.count(t)) throw std::runtime_error(path + ": no " + t + " table");
+
+    // cmap: Unicode BMP (format 4) or full (format 12) subtable.
+    std::map<unsigned, std::vector<char32_t>> byGlyph;
+    size_t cmap = tables["cmap"];
+    size_t best = 0;
+    unsigned bestFormat = 0;
+    for (unsigned i = 0, count = u16(cmap + 2); i < count; ++i) {
+        unsigned platform = u16(cmap + 4 + 8 * i), encoding = u16(cmap + 6 + 8 * i);
+        size_t sub = cmap + u32(cmap + 8 + 8 * i);
+        unsigned format = u16(sub);
+        bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
+        if (unicode && (format == 12 || (format == 4 && bestFormat != 12))) best = sub, bestFormat = format;
+    }
+    if (!bestFormat) throw std::runtime_error(path + ": no Unicode cmap");
+    if (bestFormat == 4) {
+        unsigned segs = u16(best + 6) / 2;
+        size_t ends = best + 14, starts = ends + 2 * segs + 2, deltas = starts + 2 * segs, ranges = deltas + 2 * segs;
+        for (unsigned sgi = 0; sgi < segs; ++sgi) {
+            unsigned start = u16(starts + 2 * sgi), end = u16(ends + 2 * sgi), delta = u16(deltas + 2 * sgi);
+            unsigned range = u16(ranges + 2 * sgi);
+            for (unsigned c = start; c <= end && c != 0xFFFF; ++c) {
+                unsigned gid = range ? u16(ranges + 2 * sgi + range + 2 * (c - start)) : c;
+                if (range && gid == 0) continue;
+                gid = (gid + delta) & 0xFFFF;
+                if (gid) byGlyph[gid].push_back(c);
+            }
+        }
+    } else {
+        for (uint32_t g = 0, groups = u32(best + 12); g < groups; ++g) {
+            uint32_t start = u32(best + 16 + 12 * g), end = u32(best + 20 + 12 * g), gid = u32(best + 24 + 12 * g);
+            for (uint32_t c = start; c <= end && c <= 0x10FFFF; ++c) byGlyph[gid + (c - start)].push_back(c);
+        }
+    }
+
+    size_t eblc = tables["EBLC"], ebdt = tables["EBDT"];
+    if (u32(eblc + 4) < 1) throw std::runtime_error(path + ": no bitmap strike");
+    size_t strike = eblc + 8;
+    PcfFont font;
+    font.ascent = s8(strike + 16);
+    font.descent = -s8(strike + 17);
+    size_t array = eblc + u32(strike);
+    auto bits = [&](Glyph& g, size_t at) {
+        g.bits.assign(static_cast<size_t>(g.width) * g.height, 0);
+        need(at, (static_cast<size_t>(g.width) * g.height + 7) / 8);
+        for (int i = 0; i < g.width * g.height; ++i) g.bits[static_cast<size_t>(i)] = (d[at + i / 8] >> (7 - i % 8)) & 1;
+    };
+    for (uint32_t k = 0, subs = u32(strike + 8); k < subs; ++k) {
+        unsigned first = u16(array + 8 * k), last = u16(array + 8 * k + 2);
+        size_t sub = array + u32(array + 8 * k + 4);
+        unsigned indexFormat = u16(sub), imageFormat = u16(sub + 2);
+        size_t image = ebdt + u32(sub + 4);
+        for (unsigned gid = first; gid <= last; ++gid) {
+            Glyph g;
+            size_t at;
+            if (indexFormat == 1 && imageFormat == 2) {
+                size_t off = u32(sub + 8 + 4 * (gid - first)), next = u32(sub + 8 + 4 * (gid - first + 1));
+                if (next == off) continue;  // no image
+                at = image + off;
+                g.height = u8(at), g.width = u8(at + 1), g.left = s8(at + 2), g.ascent = s8(at + 3), g.advance = u8(at + 4);
+                at += 5;
+            } else if (indexFormat == 2 && imageFormat == 5) {
+                size_t size = u32(sub + 8), m = sub + 12;
+                g.height = u8(m), g.width = u8(m + 1), g.left = s8(m + 2), g.ascent = s8(m + 3), g.advance = u8(m + 4);
+                at = image + size * (gid - first);
+            } else {
+                throw std::runtime_error(path + ": bitmap index format " + std::to_string(indexFormat) + "/" +
+                                         std::to_string(imageFormat) + " is not supported");
+            }
+            bits(g, at);
+            auto it = byGlyph.find(gid);
+            if (it == byGlyph.end()) continue;
+            for (char32_t c : it->second) font.byEncoding[c] = g;
+        }
+    }
+    return font;
+}
+
 // JIS X 0208 row/cell -> Unicode through the C library's EUC-JP tables (and the Microsoft
 // variant for the few characters Windows-made text writes differently, such as ～ and －).
 class JisConverter {
@@ -270,7 +376,7 @@ void writePng1(const std::string& path, int w, int h, const std::vector<uint8_t>
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string out, name, full, latin, kana;
+    std::string out, name, full, latin, kana, ttf;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--out") out = argv[i + 1];
@@ -278,39 +384,48 @@ int main(int argc, char** argv) {
         else if (a == "--full") full = argv[i + 1];
         else if (a == "--latin") latin = argv[i + 1];
         else if (a == "--kana") kana = argv[i + 1];
+        else if (a == "--ttf") ttf = argv[i + 1];
     }
-    if (out.empty() || name.empty() || full.empty() || latin.empty()) {
-        std::fprintf(stderr, "usage: fontbake --out DIR --name NAME --full K.pcf.gz --latin A.pcf.gz [--kana R.pcf.gz]\n");
+    if (out.empty() || name.empty() || ((full.empty() || latin.empty()) && ttf.empty())) {
+        std::fprintf(stderr, "usage: fontbake --out DIR --name NAME --full K.pcf.gz --latin A.pcf.gz [--kana R.pcf.gz]\n"
+                             "       fontbake --out DIR --name NAME --ttf EMBEDDED_BITMAPS.ttf\n");
         return 2;
     }
     try {
-        PcfFont fullFont = readPcf(full), latinFont = readPcf(latin);
-        int ascent = std::max(fullFont.ascent, latinFont.ascent);
-        int descent = std::max(fullFont.descent, latinFont.descent);
-
         std::map<char32_t, const Glyph*> chosen;
         std::map<char32_t, char32_t> aliases;  // extra codepoint -> codepoint drawn with the same glyph
-        // ASCII and Latin-1 from the half-width font.
-        for (auto& [enc, g] : latinFont.byEncoding)
-            if ((enc >= 0x20 && enc < 0x7F) || (enc >= 0xA0 && enc <= 0xFF)) chosen[enc] = &g;
-        JisConverter eucJp("EUC-JP"), eucJpMs("EUC-JP-MS");
-        if (!eucJp.ok()) throw std::runtime_error("the C library has no EUC-JP converter");
-        // Full-width JIS X 0208 wins over Latin-1 for the symbols both have (× ° ± §...).
-        for (auto& [enc, g] : fullFont.byEncoding) {
-            char32_t cp = eucJp(enc);
-            char32_t ms = eucJpMs(enc);
-            if (!cp) cp = ms;
-            if (!cp || cp < 0x80) continue;
-            chosen[cp] = &g;
-            if (ms && ms != cp) aliases[ms] = cp;
-        }
-        aliases[0x2014] = 0x2015;  // EM DASH written for the JIS horizontal bar
-        // Half-width katakana (JIS X 0201 0xA1..0xDF -> U+FF61..U+FF9F).
-        PcfFont kanaFont;
-        if (!kana.empty()) {
-            kanaFont = readPcf(kana);
-            for (auto& [enc, g] : kanaFont.byEncoding)
-                if (enc >= 0xA1 && enc <= 0xDF) chosen[0xFF61 + (enc - 0xA1)] = &g;
+        PcfFont fullFont, latinFont, kanaFont;
+        int ascent = 0, descent = 0;
+        if (!ttf.empty()) {
+            fullFont = readSbitTtf(ttf);
+            ascent = fullFont.ascent, descent = fullFont.descent;
+            for (auto& [cp, g] : fullFont.byEncoding)
+                if (cp >= 0x20) chosen[cp] = &g;
+        } else {
+            fullFont = readPcf(full), latinFont = readPcf(latin);
+            ascent = std::max(fullFont.ascent, latinFont.ascent);
+            descent = std::max(fullFont.descent, latinFont.descent);
+            // ASCII and Latin-1 from the half-width font.
+            for (auto& [enc, g] : latinFont.byEncoding)
+                if ((enc >= 0x20 && enc < 0x7F) || (enc >= 0xA0 && enc <= 0xFF)) chosen[enc] = &g;
+            JisConverter eucJp("EUC-JP"), eucJpMs("EUC-JP-MS");
+            if (!eucJp.ok()) throw std::runtime_error("the C library has no EUC-JP converter");
+            // Full-width JIS X 0208 wins over Latin-1 for the symbols both have (× ° ± §...).
+            for (auto& [enc, g] : fullFont.byEncoding) {
+                char32_t cp = eucJp(enc);
+                char32_t ms = eucJpMs(enc);
+                if (!cp) cp = ms;
+                if (!cp || cp < 0x80) continue;
+                chosen[cp] = &g;
+                if (ms && ms != cp) aliases[ms] = cp;
+            }
+            aliases[0x2014] = 0x2015;  // EM DASH written for the JIS horizontal bar
+            // Half-width katakana (JIS X 0201 0xA1..0xDF -> U+FF61..U+FF9F).
+            if (!kana.empty()) {
+                kanaFont = readPcf(kana);
+                for (auto& [enc, g] : kanaFont.byEncoding)
+                    if (enc >= 0xA1 && enc <= 0xDF) chosen[0xFF61 + (enc - 0xA1)] = &g;
+            }
         }
         for (auto it = aliases.begin(); it != aliases.end();)
             it = (chosen.count(it->first) || !chosen.count(it->second)) ? aliases.erase(it) : std::next(it);
@@ -318,6 +433,7 @@ int main(int argc, char** argv) {
         // Shelf packing in codepoint order: rows as tall as the font, glyphs side by side.
         const int atlasW = 2048;
         int rowH = ascent + descent;
+        for (auto& [cp, g] : chosen) rowH = std::max(rowH, g->height);
         struct Placed {
             char32_t cp;
             const Glyph* g;
@@ -339,7 +455,7 @@ int main(int argc, char** argv) {
                         pix[static_cast<size_t>(p.y + gy) * atlasW + p.x + gx] = 1;
         writePng1(out + "/" + name + ".png", atlasW, atlasH, pix);
 
-        std::string txt = "# Baked by fontbake from the Shinonome bitmap fonts. One glyph a line:\n"
+        std::string txt = "# Baked by fontbake from " + (ttf.empty() ? full : ttf) + ". One glyph a line:\n"
                           "# codepoint(hex) atlasX atlasY width height left top advance\n";
         txt += "font " + name + " size " + std::to_string(ascent + descent) + " ascent " + std::to_string(ascent) +
                " descent " + std::to_string(descent) + " atlas " + name + ".png " + std::to_string(atlasW) + " " +
@@ -358,7 +474,7 @@ int main(int argc, char** argv) {
         FILE* f = std::fopen(metricsPath.c_str(), "wb");
         if (!f || std::fwrite(txt.data(), 1, txt.size(), f) != txt.size() || std::fclose(f) != 0)
             throw std::runtime_error("cannot write " + metricsPath);
-        std::printf("fontbake: %s: %zu glyphs (+%zu aliases), atlas %dx%d\n", name.c_str(), placed.size(), aliases.size(),
+        std::printf("fontbake: %s: %d px, %zu glyphs (+%zu aliases), atlas %dx%d\n", name.c_str(), ascent + descent, placed.size(), aliases.size(),
                     atlasW, atlasH);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fontbake: %s\n", e.what());

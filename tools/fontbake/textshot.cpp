@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     s16.fontPixels = 16;
     ke::drawText(r, "16 px: 見張りの兵士に見つかってしまった", {60, 1060, 0, 0}, s16);
 
+    ke::TextStyle s8 = text;
+    s8.fontPixels = 8;
+    ke::drawText(r, "8 px: 見張りの兵士に見つかってしまった", {60, 1160, 0, 0}, s8);
+
     ke::TextScale sc = ke::TextSystem::instance().pickScale(text.size, r.referenceScale());
     std::printf("textshot: %dx%d window, dialogue text %d px font x %d\n", w, h, sc.font ? sc.font->pixelSize() : 0,
                 sc.multiple);

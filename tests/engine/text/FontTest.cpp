@@ -30,6 +30,22 @@ TEST(BakedFont, HasJapaneseAndAsciiAtEverySize) {
     }
 }
 
+TEST(BakedFont, MisakiEightPixelsOnRequestOnly) {
+    bakedFont(16);
+    const BitmapFont* m = TextSystem::instance().font(8);
+    ASSERT_NE(m, nullptr) << "no misaki8 font baked";
+    EXPECT_GT(m->glyphCount(), 7000);
+    for (char32_t c : std::u32string(U"あ見「」！１A"))
+        EXPECT_TRUE(m->has(c)) << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(m->advance(U'あ'), 8);
+    EXPECT_EQ(m->advance(U'A'), 4);
+    // 32 window px is 8 x 4 as well as 16 x 2: by size the Shinonome font is taken.
+    EXPECT_EQ(TextSystem::instance().pickScale(64, 0.5f).font->pixelSize(), 16);
+    TextScale forced = TextSystem::instance().pickScale(64, 0.5f, 8);
+    EXPECT_EQ(forced.font, m);
+    EXPECT_EQ(forced.multiple, 4);
+}
+
 TEST(BakedFont, GlyphBitmapsAreUpright) {
     // "一" is one horizontal stroke: its inked pixels sit on one or two rows near the middle.
     // "｜" (full-width vertical line) is the same turned: one or two columns.
