@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     image = image.substr(image.find_last_of('/') + 1);
     std::string name = image.substr(0, image.rfind('.'));
     std::ostringstream js;
-    js << "{ \"type\": \"tileset\", \"version\": \"1.10\", \"tiledversion\": \"1.10.2\",\n"
+    js << "{ \"type\": \"tileset\", \"version\": \"1.8\", \"tiledversion\": \"1.8.2\",\n"
        << "  \"name\": " << jsonString(name) << ", \"tilewidth\": 16, \"tileheight\": 16, \"spacing\": 0, \"margin\": 0,\n"
        << "  \"columns\": " << columns << ", \"tilecount\": " << columns * rows << ",\n"
        << "  \"image\": " << jsonString(image) << ", \"imagewidth\": " << W << ", \"imageheight\": " << H << ",\n"
