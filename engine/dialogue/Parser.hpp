@@ -5,6 +5,24 @@
 //
 // Any input gives either a program or errors, in time and memory linear in its size: nesting
 // depth, error count and the size of what is built are bounded.
+//
+// The language as the game's scripts use it (the rules of Yarn Spinner 2.3 and later):
+//   title: 会話_兵士          headers "name: value" (title required, unique; letters, digits, _,
+//   tags: talk                Japanese included), then ---, the body, and ===
+//   ---
+//   兵士: 止まれ！ #line:a1    a line; "Name:" before the first colon is its speaker; #tags end it
+//   所持金は{$gold}だ。        inline expressions; \{ \} \# \/ \< \> \\ \" escape
+//   -> はい <<if $gold > 1>>  options of one group: consecutive "->" at one indentation, each with
+//       <<jump 会話_2>>        its content indented below; an empty line starts a new group
+//   <<if $x>> / <<elseif e>> / <<else>> / <<endif>>   at one indentation; content not less indented
+//   <<declare $x = 0>>  <<declare $s = "" as String>> constants only, once per file
+//   <<set $x to e>>  <<set $x = e>>  <<set $x += e>> (also -= *= /= %=)
+//   <<jump Node>>  <<jump {$expr}>>  <<stop>>
+//   <<anything else ...>>     a command for the host, e.g. <<call 宝箱を調べる>>, <<wait 1>>
+//   // comment                to the end of the line (outside strings and commands)
+// Undeclared variables take their type from their use (a condition makes a Bool, arithmetic a
+// Number...); one whose type cannot be told is an error. A line may also carry <<if cond>> after
+// its text; it is skipped when the condition is false.
 #include <filesystem>
 #include <memory>
 #include <string>
