@@ -51,6 +51,7 @@ struct Heard {
 class Recorder : public Component, public TriggerListener, public CollisionListener {
 public:
     std::vector<Heard> heard;
+    std::vector<Heard>* sink = &heard;  // point elsewhere to read it after the object is gone
     void onTriggerEnter2D(Collider2D& o) override { add("enter", o); }
     void onTriggerStay2D(Collider2D& o) override { add("stay", o); }
     void onTriggerExit2D(Collider2D& o) override { add("exit", o); }
@@ -65,7 +66,7 @@ public:
 
 private:
     void add(const char* what, Collider2D& o) {
-        heard.push_back({what, o.gameObject().name(), PhysicsWorld::instance().stepCount()});
+        sink->push_back({what, o.gameObject().name(), PhysicsWorld::instance().stepCount()});
     }
 };
 

@@ -72,6 +72,7 @@ TEST_F(Triggers, EveryWayOfLeavingEndsWithExactlyOneExit) {
         {"teleported away", [](GameObject& p, GameObject&) { p.setPosition({-10, 0}); }, false, true, true},
         {"player destroyed", [](GameObject& p, GameObject&) { p.destroy(); }, true, true, false},
         {"area destroyed", [](GameObject&, GameObject& s) { s.destroy(); }, true, false, true},
+        {"room unloaded", [](GameObject&, GameObject&) { SceneManager::instance().unload("PhysicsRoom"); }, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,10 +82,9 @@ TEST_F(Triggers, EveryWayOfLeavingEndsWithExactlyOneExit) {
         step(3);
         ASSERT_EQ(rec(spot).count("enter"), 1);
         ASSERT_EQ(rec(spot).count("stay"), 2);
-        Recorder& sr = rec(spot);
-        Recorder& pr = rec(player);
-        sr.heard.clear();
-        pr.heard.clear();
+        std::vector<Heard> spotHeard, playerHeard;  // outlive the objects
+        rec(spot).sink = &spotHeard;
+        rec(player).sink = &playerHeard;
         c.leave(player, spot);
         if (c.endOfFrame) SceneManager::instance().endOfFrame();
         else step();
@@ -92,8 +92,8 @@ TEST_F(Triggers, EveryWayOfLeavingEndsWithExactlyOneExit) {
         uint64_t at = c.endOfFrame ? 3 : 4;  // at once on destruction, else at the next step
         std::vector<Heard> none;
         std::vector<Heard> spotExit{{"exit", "Player", at}}, playerExit{{"exit", "Spot", at}};
-        EXPECT_EQ(sr.heard, c.spotHearsExit ? spotExit : none);
-        EXPECT_EQ(pr.heard, c.playerHearsExit ? playerExit : none);
+        EXPECT_EQ(spotHeard, c.spotHearsExit ? spotExit : none);
+        EXPECT_EQ(playerHeard, c.playerHearsExit ? playerExit : none);
         EXPECT_EQ(PhysicsWorld::instance().activePairCount(), 0u);
         TearDown();
     }
