@@ -124,7 +124,9 @@ const std::vector<std::string>& Atlases::standardSheets() {
 AtlasPtr Atlases::get(const std::string& sheet) {
     auto& r = registry();
     auto it = r.loaded.find(sheet);
-    if (it != r.loaded.end()) return it->second;
+    // An atlas read before the renderer was up has no texture yet: read it again once it is.
+    if (it != r.loaded.end() && !(it->second && !it->second->texture() && Renderer::instance().ready()))
+        return it->second;
     auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
     AtlasPtr a = std::filesystem::exists(path) ? Atlas::load(path) : nullptr;
     r.loaded[sheet] = a;  // remember failures too, so a missing sheet is reported once

@@ -1,0 +1,136 @@
+// Sprites and UI images drawn through the real renderer (SDL dummy driver, software renderer),
+// compared pixel for pixel with the compiled sheets.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <stb_image.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/gfx/Atlas.hpp"
+#include "engine/gfx/SpriteRenderer.hpp"
+#include "engine/gfx/UiImage.hpp"
+
+using namespace ke;
+
+namespace {
+
+constexpr int WW = 640, WH = 960;
+
+class SpriteDraw : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("sprites", 0, 0, WW, WH, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(Renderer::instance().init(window, true));
+        Atlases::setDirectory((std::filesystem::path(KESTRUNE_ASSETS_BUILD) / "sprites").string());
+        sheet = stbi_load((std::filesystem::path(KESTRUNE_ASSETS_BUILD) / "sprites" / "characters.png").string().c_str(),
+                          &sheetW, &sheetH, &sheetN, 4);
+        ui = stbi_load((std::filesystem::path(KESTRUNE_ASSETS_BUILD) / "sprites" / "ui.png").string().c_str(), &uiW,
+                       &uiH, &sheetN, 4);
+    }
+    static void TearDownTestSuite() {
+        stbi_image_free(sheet);
+        stbi_image_free(ui);
+        Atlases::clear();
+        Renderer::instance().clearTextureCache();
+        Renderer::instance().shutdown();
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+
+    // One frame: `world` in the world pass (camera at the origin, 4 window pixels per art pixel:
+    // 15 units = 240 art pixels on 960 window pixels), `screen` in the screen pass.
+    std::vector<uint8_t> frame(const std::function<void(Renderer&)>& world, const std::function<void(Renderer&)>& screen) {
+        Renderer& r = Renderer::instance();
+        r.camera().position = {0, 0};
+        r.camera().halfHeight = 7.5f;
+        r.beginFrame();
+        world(r);
+        r.endWorldPass();
+        screen(r);
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(r.readPixels(px, w, h));
+        EXPECT_EQ(w, WW);
+        EXPECT_EQ(h, WH);
+        r.present();
+        return px;
+    }
+    static uint32_t win(const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * WW + x) * 4];
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    static uint32_t art(const unsigned char* img, int w, int x, int y, bool& opaque) {
+        const unsigned char* p = img + (size_t(y) * w + x) * 4;
+        opaque = p[3] == 255;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    // Counts window pixels in the k-times blow-up of `f` at window (x0, y0) that differ from the art
+    // (transparent art pixels must show black).
+    static int mismatches(const std::vector<uint8_t>& px, const unsigned char* img, int imgW, const SpriteFrame& f, int x0,
+                          int y0, int k, bool mirrored) {
+        int bad = 0;
+        for (int y = 0; y < f.height() * k; ++y)
+            for (int x = 0; x < f.width() * k; ++x) {
+                int ax = x / k;
+                if (mirrored) ax = f.width() - 1 - ax;
+                bool opaque = false;
+                uint32_t want = art(img, imgW, f.region.src.x + ax, f.region.src.y + y / k, opaque);
+                if (!opaque) want = 0;
+                bad += win(px, x0 + x, y0 + y) != want;
+            }
+        return bad;
+    }
+
+    static inline SDL_Window* window = nullptr;
+    static inline unsigned char* sheet = nullptr;
+    static inline unsigned char* ui = nullptr;
+    static inline int sheetW = 0, sheetH = 0, sheetN = 0, uiW = 0, uiH = 0;
+};
+
+TEST_F(SpriteDraw, ASpriteStandsOnItsPivotPixelExactAndFlips) {
+    auto chars = Atlases::get("characters");
+    ASSERT_TRUE(chars && chars->texture());
+    const SpriteFrame* f = chars->frame("Hero/down1");
+    const SpriteFrame* right = chars->frame("Hero/right1");
+    ASSERT_TRUE(f && right);
+
+    GameObject obj("Hero", nullptr);
+    auto& sprite = obj.addComponent<SpriteRenderer>(f);
+    obj.setPosition({1.0f, -2.0f});  // one tile right, two down of the centre
+    auto px = frame([&](Renderer& r) { sprite.renderWorld(r); }, [](Renderer&) {});
+    // The pivot (bottom centre) lands on art pixel (80 + 16, 120 + 32) of the 160x240 view.
+    const int x0 = (80 + 16 - 8) * 4, y0 = (120 + 32 - 24) * 4;
+    EXPECT_EQ(mismatches(px, sheet, sheetW, *f, x0, y0, 4, false), 0);
+
+    sprite.frame = right;
+    sprite.flipX = true;
+    px = frame([&](Renderer& r) { sprite.renderWorld(r); }, [](Renderer&) {});
+    EXPECT_EQ(mismatches(px, sheet, sheetW, *right, x0, y0, 4, true), 0);
+
+    sprite.setAlpha(0);
+    px = frame([&](Renderer& r) { sprite.renderWorld(r); }, [](Renderer&) {});
+    int lit = 0;
+    for (int y = 0; y < WH; y += 2)
+        for (int x = 0; x < WW; x += 2) lit += win(px, x, y) != 0;
+    EXPECT_EQ(lit, 0);
+}
+
+TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
+    const SpriteFrame* icon = Atlases::findFrame("icon_items");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(uiSize(*icon, 6).x, 96.0f);
+    // Reference pixels are half a window pixel here (640 / 1280): scale 6 = 3 window pixels.
+    auto px = frame([](Renderer&) {}, [&](Renderer& r) { drawUiImage(r, *icon, {200, 300}, 6); });
+    EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
+    px = frame([](Renderer&) {}, [&](Renderer& r) { drawUiImageCentered(r, *icon, {248, 348}, 6); });
+    EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
+}
+
+}  // namespace
