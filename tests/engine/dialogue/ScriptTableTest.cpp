@@ -92,6 +92,23 @@ title: 別
 ===
 )";
 
+const char* kSearch = R"(title: Start
+---
+-> 調べる
+    <<if $カギ>>
+        カギがある。
+        -> 取る
+            取った。
+        -> 置いておく
+    <<else>>
+        何もない。
+    <<endif>>
+    調べ終わった。
+-> 去る
+終わり。
+===
+)";
+
 const std::vector<GoodCase>& goodCases() {
     static const std::vector<GoodCase> cases = {
         {"lines, speakers, tags, comments and escapes",
@@ -150,6 +167,12 @@ const std::vector<GoodCase>& goodCases() {
          "title: Start\n---\n<<if true>>\n\t-> 一\n\t\t一の中\n\t\t\tもっと深い行\n\t-> 二\n<<else>>\n\t-> 三\n<<endif>>\n後\n===\n",
          {1}, {}, "",
          {"option: 一", "option: 二", "select: 1", "line: 一の中", "line: もっと深い行", "line: 後", "stop"}},
+        {"if inside an option's content, options inside the if", kSearch, {1, 1}, {{"カギ", "true"}}, "",
+         {"option: 調べる", "option: 去る", "select: 1", "line: カギがある。", "option: 取る", "option: 置いておく",
+          "select: 1", "line: 取った。", "line: 調べ終わった。", "line: 終わり。", "stop"}},
+        {"the else branch inside an option's content", kSearch, {1}, {}, "",
+         {"option: 調べる", "option: 去る", "select: 1", "line: 何もない。", "line: 調べ終わった。", "line: 終わり。",
+          "stop"}},
         {"jump to a block named by an expression",
          "title: Start\n---\n<<declare $行き先 = \"B\">>\n<<jump {$行き先}>>\n===\n"
          "title: B\n---\nBに来た。\n===\n",
