@@ -177,6 +177,23 @@ void ShapesCollider2D::addPolygon(const std::vector<Vec2>& points) {
     ++_version;
 }
 
+void ShapesCollider2D::addPolyline(const std::vector<Vec2>& points) {
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if ((points[i + 1] - points[i]).lengthSquared() < 1e-8f) continue;
+        Shape s;
+        s.kind = Shape::Edge;
+        s.points = {points[i], points[i + 1]};
+        _shapes.push_back(std::move(s));
+    }
+    ++_version;
+}
+
+void ShapesCollider2D::addCircle(Vec2 center, float radius) {
+    if (radius <= 0) return;
+    _shapes.push_back(circleShape(center, radius));
+    ++_version;
+}
+
 void ShapesCollider2D::clearShapes() {
     _shapes.clear();
     ++_version;
@@ -192,11 +209,13 @@ void ShapesCollider2D::buildShapes(std::vector<Shape>& out) const {
 }
 
 ShapesCollider2D& addStaticColliders(GameObject& object, const std::vector<Rect>& rects,
-                                     const std::vector<std::vector<Vec2>>& polygons, std::string tag) {
+                                     const std::vector<std::vector<Vec2>>& polygons, std::string tag,
+                                     const std::vector<std::vector<Vec2>>& polylines) {
     auto& c = object.addComponent<ShapesCollider2D>();
     c.tag = std::move(tag);
     for (const Rect& r : rects) c.addRect(r);
     for (const auto& p : polygons) c.addPolygon(p);
+    for (const auto& p : polylines) c.addPolyline(p);
     return c;
 }
 

@@ -48,10 +48,10 @@ public:
 
     // A shape in the object's units before scale, relative to the object's position (offset included).
     struct Shape {
-        enum Kind { Circle, Polygon } kind = Polygon;
+        enum Kind { Circle, Polygon, Edge } kind = Polygon;
         Vec2 center;                // circles
         float radius = 0;           // circles
-        std::vector<Vec2> points;   // convex, counter-clockwise, at most 8
+        std::vector<Vec2> points;   // polygons: convex, counter-clockwise, at most 8; edges: the two ends
     };
     virtual void buildShapes(std::vector<Shape>& out) const = 0;
 
@@ -126,6 +126,8 @@ class ShapesCollider2D : public Collider2D {
 public:
     void addRect(Rect r);  // x, y = bottom-left
     void addPolygon(const std::vector<Vec2>& points);  // either winding; convex or not
+    void addPolyline(const std::vector<Vec2>& points);  // an open line of thin wall segments
+    void addCircle(Vec2 center, float radius);
     void clearShapes();
     size_t shapeCount() const { return _shapes.size(); }
     void buildShapes(std::vector<Shape>& out) const override;
@@ -138,9 +140,11 @@ private:
     uint32_t _version = 0;
 };
 
-// Makes the static walls of a room on `object`: one collider holding every rectangle and polygon.
+// Makes the static walls of a room on `object`: one collider holding every rectangle and polygon
+// (and open polylines, if given), in units relative to the object (absolute when it stands at 0, 0).
 ShapesCollider2D& addStaticColliders(GameObject& object, const std::vector<Rect>& rects,
-                                     const std::vector<std::vector<Vec2>>& polygons, std::string tag = {});
+                                     const std::vector<std::vector<Vec2>>& polygons, std::string tag = {},
+                                     const std::vector<std::vector<Vec2>>& polylines = {});
 
 // Cuts a simple polygon (either winding) into convex pieces of at most 8 points each, counter-clockwise.
 // Degenerate pieces are dropped.

@@ -343,6 +343,13 @@ void PhysicsWorld::syncCollider(Collider2D& c) {
             if (circle.m_radius <= b2_linearSlop) continue;
             def.shape = &circle;
             c._fixtures.push_back(body->CreateFixture(&def));
+        } else if (sh.kind == Collider2D::Shape::Edge) {
+            if (sh.points.size() != 2) continue;
+            b2EdgeShape edge;
+            edge.SetTwoSided(place(sh.points[0]), place(sh.points[1]));
+            if ((edge.m_vertex2 - edge.m_vertex1).LengthSquared() <= b2_linearSlop * b2_linearSlop) continue;
+            def.shape = &edge;
+            c._fixtures.push_back(body->CreateFixture(&def));
         } else {
             if (sh.points.size() < 3 || sh.points.size() > b2_maxPolygonVertices) continue;
             b2Vec2 pts[b2_maxPolygonVertices];

@@ -90,6 +90,18 @@ TEST_F(Queries, PointBoxAndRayFindWhatStandsThere) {
     auto trigHit = w.raycast({4, 0.2f}, {1, 0}, 20, true);
     ASSERT_TRUE(trigHit);
     EXPECT_EQ(trigHit.collider, &trig);
+    // Open lines and round obstacles from the map.
+    auto& more = scene->createObject("More");
+    auto& shapes = addStaticColliders(more, {}, {}, "Fence", {{{-5, -3}, {-5, 3}, {-5, 3}, {-7, 5}}});
+    shapes.addCircle({-10, 0}, 1);
+    auto fence = w.raycast({-3, 0}, {-1, 0}, 10);
+    ASSERT_TRUE(fence);
+    EXPECT_NEAR(fence.point.x, -5, 1e-4f);
+    EXPECT_EQ(fence.collider->tag, "Fence");
+    EXPECT_EQ(w.overlapPoint({-10.5f, 0.5f}), &shapes);
+    EXPECT_NEAR(shapes.bounds().x, -11, 1e-5f);
+    EXPECT_NEAR(shapes.bounds().h, 8, 1e-5f);
+
     // Moving an object moves its collider for the next query.
     spot.setPosition({2, 2});
     EXPECT_EQ(w.overlapPoint({2, 2}), &trig);
