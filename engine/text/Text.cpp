@@ -236,33 +236,70 @@ TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int l
     return out;
 }
 
+TextSystem::Placement TextSystem::place(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style) {
+    Placement p;
+    const float s = r.referenceScale();
+    p.scale = pickScale(style.size, s, style.fontPixels);
+    if (!p.scale.font) return p;
+    p.k = p.scale.multiple;
+    int wrap = box.w > 0 ? std::max(1, static_cast<int>(std::floor(box.w * s / p.k + 1e-3f))) : 0;
+    p.entry = &entry(utf8, p.scale.font, wrap);
+    p.fontH = p.scale.font->pixelSize();
+    p.gap = static_cast<int>(std::lround(style.lineSpacing * p.fontH));
+    const int lines = static_cast<int>(p.entry->layout.lines.size());
+    const int blockH = (lines * p.fontH + std::max(0, lines - 1) * p.gap) * p.k;
+    const Vec2 origin = r.referenceToWindow({box.x, box.y});
+    p.x = static_cast<int>(std::lround(origin.x));
+    p.y = static_cast<int>(std::lround(origin.y));
+    p.boxW = box.w > 0 ? static_cast<int>(std::lround(box.w * s)) : 0;
+    const int boxH = static_cast<int>(std::lround(box.h * s));
+    if (box.h > 0 && style.valign == TextVAlign::Middle) p.y += (boxH - blockH) / 2;
+    if (box.h > 0 && style.valign == TextVAlign::Bottom) p.y += boxH - blockH;
+    p.align = style.align;
+    return p;
+}
+
+std::pair<int, int> TextSystem::Placement::lineOrigin(int li) const {
+    int lx = x;
+    int lineW = entry->layout.lines[static_cast<size_t>(li)].width * k;
+    if (align == TextAlign::Center) lx += boxW > 0 ? (boxW - lineW) / 2 : -lineW / 2;
+    if (align == TextAlign::Right) lx += boxW > 0 ? boxW - lineW : -lineW;
+    return {lx, y + li * (fontH + gap) * k};
+}
+
+Vec2 TextSystem::caretPosition(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int glyph) {
+    Placement p = place(r, utf8, box, style);
+    if (!p.entry) return {box.x, box.y};
+    const TextLayout& l = p.entry->layout;
+    int n = static_cast<int>(l.glyphs.size());
+    glyph = std::clamp(glyph, 0, n);
+    int li = 0, fx = 0;
+    if (glyph < n) {
+        li = l.glyphs[static_cast<size_t>(glyph)].line;
+        fx = l.glyphs[static_cast<size_t>(glyph)].x;
+    } else if (!l.lines.empty()) {
+        li = static_cast<int>(l.lines.size()) - 1;
+        fx = l.lines.back().width;
+    }
+    auto [lx, ly] = p.lineOrigin(li);
+    return r.windowToReference({static_cast<float>(lx + fx * p.k), static_cast<float>(ly)});
+}
+
 void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int visibleGlyphs) {
     if (!r.ready() || style.color.a <= 0 || visibleGlyphs == 0) return;
-    const float s = r.referenceScale();
-    TextScale sc = pickScale(style.size, s, style.fontPixels);
-    if (!sc.font) return;
     if (r.sdl() != _texturesOf) {
         // Textures belong to one SDL renderer.
         clearCache();
         _texturesOf = r.sdl();
     }
-    const int k = sc.multiple;
-    int wrap = box.w > 0 ? std::max(1, static_cast<int>(std::floor(box.w * s / k + 1e-3f))) : 0;
-    Entry& e = entry(utf8, sc.font, wrap);
+    const Placement p = place(r, utf8, box, style);
+    if (!p.entry) return;
+    const float s = r.referenceScale();
+    const int k = p.k;
+    Entry& e = *p.entry;
     const TextLayout& l = e.layout;
-
-    const int fontH = sc.font->pixelSize();
-    const int gap = static_cast<int>(std::lround(style.lineSpacing * fontH));
     const int lines = static_cast<int>(l.lines.size());
-    const int blockH = (lines * fontH + std::max(0, lines - 1) * gap) * k;
     const IRect vp = r.viewport();
-    const Vec2 origin = r.referenceToWindow({box.x, box.y});
-    const int wx = static_cast<int>(std::lround(origin.x));
-    int wy = static_cast<int>(std::lround(origin.y));
-    const int boxW = static_cast<int>(std::lround(box.w * s));
-    const int boxH = static_cast<int>(std::lround(box.h * s));
-    if (box.h > 0 && style.valign == TextVAlign::Middle) wy += (boxH - blockH) / 2;
-    if (box.h > 0 && style.valign == TextVAlign::Bottom) wy += boxH - blockH;
 
     const bool outline = style.effect == TextEffect::Outline;
     Color effect = style.effectColor;
@@ -281,11 +318,7 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
             count = std::min(count, visibleGlyphs - line.first);
         }
         if (count <= 0) continue;
-        int lx = wx;
-        int lineW = line.width * k;
-        if (style.align == TextAlign::Center) lx += box.w > 0 ? (boxW - lineW) / 2 : -lineW / 2;
-        if (style.align == TextAlign::Right) lx += box.w > 0 ? boxW - lineW : -lineW;
-        int ly = wy + li * (fontH + gap) * k;
+        auto [lx, ly] = p.lineOrigin(li);
 
         LineTexture* tex;
         auto rebuild = [&](LineTexture& t) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -81,6 +82,10 @@ public:
     // visibleGlyphs >= 0 draws only the first glyphs of the layout (typing), which stays as it is.
     void draw(Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int visibleGlyphs = -1);
 
+    // Where glyph `index` of the text drawn so starts (top-left, reference pixels); the index of
+    // the glyph count gives the end of the last line (for a "more" marker after typed text).
+    Vec2 caretPosition(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style, int index);
+
     // Drops every cached layout and texture (for example when the renderer is created again).
     void clearCache();
     size_t cacheSize() const { return _entries.size(); }
@@ -111,6 +116,15 @@ private:
     };
     Entry& entry(std::string_view utf8, const BitmapFont* font, int wrap);
     void ensureFonts();
+    // Where a text's lines go on the window for a box and style (window pixels).
+    struct Placement {
+        Entry* entry = nullptr;
+        TextScale scale;
+        int k = 1, fontH = 0, gap = 0, x = 0, y = 0, boxW = 0;
+        TextAlign align = TextAlign::Left;
+        std::pair<int, int> lineOrigin(int line) const;
+    };
+    Placement place(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style);
     void releaseTextures(Entry& e);
     LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline, int multiple);
 

@@ -184,3 +184,32 @@ TEST(TextMeasure, SizesInReferencePixels) {
     EXPECT_EQ(TextSystem::instance().layout("あいうえおかき", style, 200, r).lineTexts(),
               (std::vector<std::string>{"あいう", "えおか", "き"}));
 }
+
+TEST(TextMeasure, CaretPositionsFollowTheDrawnLayout) {
+    bakedFont(16);
+    const Renderer& r = Renderer::instance();
+    TextSystem& t = TextSystem::instance();
+    TextStyle style;
+    style.size = 64;  // 4 reference px a font pixel; lines 16 + 4 font px apart
+    struct Case {
+        const char* text;
+        Rect box;
+        TextAlign align;
+        int index;
+        Vec2 at;
+    } cases[] = {
+        {"あい", {100, 100, 0, 0}, TextAlign::Left, 0, {100, 100}},
+        {"あい", {100, 100, 0, 0}, TextAlign::Left, 2, {228, 100}},       // after the last glyph
+        {"あい", {0, 100, 1280, 0}, TextAlign::Center, 0, {576, 100}},
+        {"あい", {0, 100, 1280, 0}, TextAlign::Center, 2, {704, 100}},
+        {"あいうえおかき", {100, 100, 200, 0}, TextAlign::Left, 3, {100, 180}},  // first of line 2
+        {"あいうえおかき", {100, 100, 200, 0}, TextAlign::Left, 7, {164, 260}},  // end of line 3
+        {"あいうえおかき", {100, 100, 200, 0}, TextAlign::Left, 99, {164, 260}},
+    };
+    for (const Case& c : cases) {
+        style.align = c.align;
+        Vec2 p = t.caretPosition(r, c.text, c.box, style, c.index);
+        EXPECT_FLOAT_EQ(p.x, c.at.x) << c.text << " #" << c.index;
+        EXPECT_FLOAT_EQ(p.y, c.at.y) << c.text << " #" << c.index;
+    }
+}
