@@ -44,6 +44,18 @@ Light2D::~Light2D() { std::erase(lights(), this); }
 
 const std::vector<Light2D*>& Light2D::all() { return lights(); }
 
+ValueTween<float>& Light2D::tweenIntensity(float to, float duration) {
+    auto& t = Tweens::to<float>([this] { return intensity; }, [this](float v) { intensity = v; }, to, duration);
+    t.setLink(aliveToken());
+    return t;
+}
+
+ValueTween<float>& Light2D::tweenRadius(float to, float duration) {
+    auto& t = Tweens::to<float>([this] { return radius; }, [this](float v) { radius = v; }, to, duration);
+    t.setLink(aliveToken());
+    return t;
+}
+
 LightSource Light2D::sourceAt(double t) const {
     LightSource s;
     s.position = gameObject().position() + offset;

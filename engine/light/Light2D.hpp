@@ -14,6 +14,7 @@
 
 #include "engine/light/LightMap.hpp"
 #include "engine/platform/Renderer.hpp"
+#include "engine/tween/Tween.hpp"
 
 namespace ke {
 
@@ -33,6 +34,11 @@ public:
     float flicker = 0;
     float flickerRate = 12;
     uint32_t flickerSeed;
+
+    // Tweens from the current value (taken when the tween starts) with the default ease; they stop
+    // when the light goes.
+    ValueTween<float>& tweenIntensity(float to, float duration);
+    ValueTween<float>& tweenRadius(float to, float duration);
 
     // The light as it shines at game time `t` (flicker applied).
     LightSource sourceAt(double t) const;

@@ -501,7 +501,7 @@ void PhysicsWorld::reportContacts() {
         }
 }
 
-void PhysicsWorld::deliver(Collider2D& self, Collider2D& other, bool trigger, Phase phase, bool) {
+void PhysicsWorld::deliver(Collider2D& self, Collider2D& other, bool trigger, Phase phase) {
     GameObject* targets[2] = {&self.gameObject(), nullptr};
     if (self._owner && &self._owner->gameObject() != targets[0]) targets[1] = &self._owner->gameObject();
     uint32_t otherId = other._id;

@@ -115,7 +115,7 @@ private:
     Collider2D* colliderById(uint32_t id) const;
 
     enum class Phase { Enter, Stay, Exit };
-    void deliver(Collider2D& self, Collider2D& other, bool trigger, Phase phase, bool toSelfSide = true);
+    void deliver(Collider2D& self, Collider2D& other, bool trigger, Phase phase);
 
     std::unique_ptr<b2World> _world;
     std::vector<Rigidbody2D*> _bodies;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Time.hpp"
 #include "engine/light/Light2D.hpp"
@@ -144,6 +145,23 @@ TEST(Light2D, FlickerStaysWithinItsAmountAndRepeats) {
     EXPECT_GT(hi - lo, 0.05f) << "it flickers";
     l.flicker = 0;
     EXPECT_EQ(l.sourceAt(1.234).intensity, 0.8f);
+}
+
+TEST(Light2D, IntensityAndRadiusTweenFromTheirCurrentValuesAndStopWithTheLight) {
+    Tweens::killAll();
+    auto scene = std::make_unique<Scene>("Room");
+    auto& l = scene->createObject("Sword").addComponent<Light2D>();
+    l.intensity = 0.5f;
+    l.tweenIntensity(1.5f, 2);
+    l.tweenRadius(5, 1);
+    l.intensity = 0.7f;  // changed before the tween first runs: it starts from here
+    Tweens::update(0, 0);
+    Tweens::update(1, 1);
+    EXPECT_NEAR(l.intensity, 0.7f + (1.5f - 0.7f) / 2, 1e-4f);
+    EXPECT_NEAR(l.radius, 5, 1e-4f);
+    scene.reset();  // the light is gone; its tween must not touch it
+    Tweens::update(0.5f, 0.5f);
+    EXPECT_EQ(Tweens::activeCount(), 0u);
 }
 
 // ---- Through the renderer ----------------------------------------------------------------------
