@@ -54,7 +54,6 @@ bool Flowchart::execute(std::string_view block) {
     _lastError.reset();
     _options.clear();
     _optionTargets.clear();
-    ++_generation;
     enterNode(index);
     run();
     return true;
@@ -75,7 +74,6 @@ void Flowchart::finish() {
     _state = Run::Idle;
     _options.clear();
     _optionTargets.clear();
-    ++_generation;
     if (_listener) _listener->onFinished(*this);
 }
 

@@ -153,7 +153,6 @@ private:
     int _node = -1;
     size_t _pc = 0;
     bool _inRun = false;
-    uint64_t _generation = 0;  // bumped by execute/stop so a running loop notices
 
     Line _line;
     std::vector<Option> _options;

@@ -469,7 +469,7 @@ private:
 
     // Structure of a node body.
     void parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int depth);
-    void parseIf(std::vector<Instr>& code, std::string_view condition, int depth);
+    void parseIf(std::vector<Instr>& code, int depth);
     void parseOptionGroup(std::vector<Instr>& code, int depth);
     void parseCommandLine(std::vector<Instr>& code);
     void parseTextLine(std::vector<Instr>& code);
@@ -686,7 +686,8 @@ bool isTerminator(const SrcLine& l) {
 
 void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int depth) {
     if (depth > kMaxNesting) {
-        error(_lines[std::min(_pos, _lines.size() - 1)].no, "options and <<if>> are nested too deeply");
+        error(_lines.empty() ? 0 : _lines[std::min(_pos, _lines.size() - 1)].no,
+              "options and <<if>> are nested too deeply");
         _pos = _lines.size();
         return;
     }
@@ -719,7 +720,7 @@ void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int 
                 ++_pos;
                 continue;
             }
-            parseIf(code, l.text, depth + 1);
+            parseIf(code, depth + 1);
             continue;
         }
         if (startsWith(l.text, "<<")) {
@@ -730,7 +731,7 @@ void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int 
     }
 }
 
-void Parser::parseIf(std::vector<Instr>& code, std::string_view first, int depth) {
+void Parser::parseIf(std::vector<Instr>& code, int depth) {
     const SrcLine ifLine = _lines[_pos];
     std::vector<size_t> toEnd;
     constexpr size_t kNone = static_cast<size_t>(-1);
@@ -754,7 +755,6 @@ void Parser::parseIf(std::vector<Instr>& code, std::string_view first, int depth
         code.push_back(std::move(j));
     };
 
-    (void)first;
     branch(condition(ifLine, "if"), ifLine.no);
     ++_pos;
     parseBlock(ifLine.indent, code, true, depth);
