@@ -439,6 +439,18 @@ Image build(Project& p, const FrameDef& f) {
             need(3);
             requireCanvas();
             img = shifted(img, toInt(a[1], f.file, op.line), toInt(a[2], f.file, op.line));
+        } else if (kw == "crop") {
+            need(5);
+            requireCanvas();
+            const int cx = toInt(a[1], f.file, op.line), cy = toInt(a[2], f.file, op.line);
+            const int cw = toInt(a[3], f.file, op.line), ch = toInt(a[4], f.file, op.line);
+            if (cw <= 0 || ch <= 0) fail(f.file, op.line, "crop size must be positive");
+            Image out(cw, ch);
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x) out.set(x, y, img.at(cx + x, cy + y));
+            out.px = img.px - cx;
+            out.py = img.py - cy;
+            img = std::move(out);
         } else if (kw == "pivot") {
             need(3);
             requireCanvas();
@@ -534,6 +546,8 @@ void expandCharacter(Project& p, SheetOut& s, const CharacterDef& c) {
         for (int i = 0; i < 3; ++i) {
             std::string key = std::string(d) + std::to_string(i);
             emit(s, c.name + "/" + key, dirFrames[key], c.file, c.line);
+            p.resolved[c.name + "/" + key] = dirFrames[key];  // usable in compositions (portraits)
+            p.frames[c.name + "/" + key].name = c.name + "/" + key;
         }
     auto state = [&](const std::string& st, std::vector<std::string> fr, bool loop) {
         AnimDef a;
@@ -643,7 +657,6 @@ void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, i
     std::vector<std::vector<size_t>> rows;
     std::set<size_t> used;
     for (const auto& sp : s.spriteOrder) {
-        if (!only.empty() && !only.count(sp)) continue;
         std::vector<size_t> row;
         std::set<size_t> inRow;
         for (const auto& a : s.sprites.at(sp))
@@ -652,12 +665,12 @@ void writeContact(const fs::path& path, const SheetOut& s, const Palette& pal, i
                 if (inRow.insert(i).second) row.push_back(i);
                 used.insert(i);
             }
-        rows.push_back(row);
+        if (only.empty() || only.count(sp)) rows.push_back(row);
     }
     std::vector<size_t> loose;
     for (size_t i = 0; i < s.frames.size(); ++i)
         if (!used.count(i)) loose.push_back(i);
-    if (!loose.empty() && only.empty()) rows.push_back(loose);
+    if (!loose.empty() && (only.empty() || only.count("@loose"))) rows.push_back(loose);  // frames in no animation
     // wrap rows
     struct Cell {
         size_t i;
