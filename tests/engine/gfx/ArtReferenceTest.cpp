@@ -54,8 +54,9 @@ TEST(ArtReference, EverySheetLoadsAndEveryCharacterHasTheNineStates) {
             ASSERT_NE(clip, nullptr) << name << " " << st;
             EXPECT_FALSE(clip->frames.empty());
         }
-        if (name != "Chicken" && name != "Slime" && name != "Cobra" && name != "Manticore")
+        if (name != "Chicken" && name != "Slime" && name != "Cobra" && name != "Manticore") {
             EXPECT_NE(chars->frame("portrait/" + name), nullptr) << name;
+        }
         const AnimationClip* walk = set->state("WalkDown");
         EXPECT_TRUE(walk->loop);
         EXPECT_GE(walk->frames.size(), 3u) << name;
