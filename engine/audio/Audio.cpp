@@ -102,22 +102,49 @@ struct ALState {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::unordered_map<const AudioClip*, std::pair<ClipRef, ALuint>> buffers;
 
+    // Music is large: past this many bytes of buffers, long clips no source holds are let go.
+    static constexpr size_t BUDGET = 16u << 20;
+    static constexpr size_t LONG_CLIP = 1u << 20;
+    size_t bytes = 0;
+
+    static size_t sizeOf(const AudioClip& c) { return size_t(c.frames()) * size_t(c.channels()) * 2; }
+
     ALuint bufferFor(const ClipRef& clip) {
         auto it = buffers.find(clip.get());
         if (it != buffers.end()) return it->second.second;
+        if (bytes + sizeOf(*clip) > BUDGET) evictUnused();
         const auto& pcm = clip->samples();
         if (pcm.empty()) return 0;
         ALuint b = 0;
         alGenBuffers(1, &b);
         alBufferData(b, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
                      ALsizei(pcm.size() * sizeof(int16_t)), clip->sampleRate());
+        clip->dropSamples();  // OpenAL keeps its own copy
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &b);
             Log::error("audio: OpenAL refused the clip " + clip->name());
             return 0;
         }
+        bytes += sizeOf(*clip);
         buffers.emplace(clip.get(), std::make_pair(clip, b));
         return b;
+    }
+    void evictUnused() {
+        alGetError();
+        for (auto it = buffers.begin(); it != buffers.end();) {
+            size_t size = sizeOf(*it->second.first);
+            if (size < LONG_CLIP) {
+                ++it;
+                continue;
+            }
+            alDeleteBuffers(1, &it->second.second);  // refused while a source holds it
+            if (alGetError() == AL_NO_ERROR) {
+                bytes -= size;
+                it = buffers.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
     ~ALState() {
         if (context) {

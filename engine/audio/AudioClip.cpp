@@ -153,6 +153,13 @@ const std::vector<int16_t>& AudioClip::samples() const {
     return _samples;
 }
 
+void AudioClip::dropSamples() const {
+    if (_file.empty()) return;
+    _samples.clear();
+    _samples.shrink_to_fit();
+    _decoded = false;
+}
+
 bool AudioClip::decode() const {
     std::vector<unsigned char> data;
     if (!readFile(_file, data)) {

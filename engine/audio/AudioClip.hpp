@@ -34,6 +34,9 @@ public:
     // Interleaved samples; decodes on first call. Empty when decoding failed.
     const std::vector<int16_t>& samples() const;
     bool decoded() const { return _decoded; }
+    // Frees the decoded samples of a clip read from a file (a back end that copied them away);
+    // they are decoded again if asked for.
+    void dropSamples() const;
 
 private:
     AudioClip() = default;

@@ -164,3 +164,47 @@ TEST_F(Backends, CaptureWritesTheMixToAWavFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real mixer plays a music clip round its loop point without a gap or a slip.
+TEST_F(Backends, MusicLoopsThroughTheMixerWithoutAGap) {
+    auto path = (std::filesystem::temp_directory_path() / "kestrune_loop_test.wav").string();
+    ke::setAudioAssetRoots({KESTRUNE_ASSETS_BUILD, KESTRUNE_ASSETS_SOURCE});
+    auto bgm = ke::loadAudioFolder("Audio/BGM");
+    ASSERT_TRUE(bgm.count("Ending"));
+    ke::ClipRef clip = bgm.at("Ending");
+    // Mixed at the clip's own rate, so one loop is exactly its number of samples.
+    ke::Audio::open({.captureWav = path, .captureRate = clip->sampleRate()});
+    if (!ke::Audio::capturing()) GTEST_SKIP() << "OpenAL loopback not available";
+    auto src = ke::Audio::backend().createSource();
+    src->setClip(clip);
+    src->setLoop(true);
+    src->play();
+    int loopFrames = int(clip->length() * 60);
+    frames(2 * loopFrames + 90);
+    EXPECT_TRUE(src->isPlaying());
+    ke::Audio::close();
+
+    // Where the loop comes round, the mixer plays the clip's start again at once: the capture after
+    // the loop point is the capture from the beginning.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+    auto* pcm = reinterpret_cast<const int16_t*>(data.data() + 44);
+    size_t n = (data.size() - 44) / 4;
+    // Round the first and the second loop point the capture is the same: the mixer repeats the
+    // clip every clip length exactly, with nothing lost or added where it comes round.
+    size_t period = size_t(clip->frames());
+    ASSERT_GT(n, 2 * period + 4096);
+    double err = 0, ref = 0;
+    for (size_t i = period - 4096; i < period + 4096; ++i) {
+        double a = pcm[2 * (i + period)], b = pcm[2 * i];
+        err += (a - b) * (a - b);
+        ref += b * b;
+    }
+    EXPECT_GT(ref, 0.0);
+    EXPECT_LT(std::sqrt(err / ref), 0.02);
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 namespace {
 
@@ -17,31 +21,39 @@ double rms(const std::vector<int16_t>& s, size_t from, size_t count) {
     return std::sqrt(sum / double(std::max<size_t>(count, 1))) / 32768.0;
 }
 
-// How far the first sample lies from where the end was heading (a second difference across the
-// loop point), against the same measure inside the clip. A loop whose end does not join its start
-// makes a jump far bigger than anything the music itself does.
-struct Joint {
-    double jump;     // across the loop point
-    double typical;  // 99.9th percentile inside the clip
+// The music file as stored: the whole decoded stream and its loop points.
+struct Stored {
+    std::vector<int16_t> all;
+    int64_t loopStart = -1, loopLength = -1;
 };
-Joint loopJoint(const std::vector<int16_t>& s) {
-    size_t n = s.size();
-    std::vector<double> d;
-    d.reserve(n);
-    for (size_t i = 2; i < n; ++i) d.push_back(std::abs(double(s[i]) - 2.0 * s[i - 1] + s[i - 2]));
-    std::nth_element(d.begin(), d.begin() + ptrdiff_t(d.size() * 999 / 1000), d.end());
-    double typical = d[d.size() * 999 / 1000];
-    double jump = std::max(std::abs(double(s[0]) - 2.0 * s[n - 1] + s[n - 2]),
-                           std::abs(double(s[1]) - 2.0 * s[0] + s[n - 1]));
-    return {jump, typical};
+Stored readStored(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+    Stored st;
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(data.data(), int(data.size()), &error, nullptr);
+    if (!v) return st;
+    stb_vorbis_comment c = stb_vorbis_get_comment(v);
+    for (int i = 0; i < c.comment_list_length; ++i) {
+        std::string kv = c.comment_list[i];
+        if (kv.rfind("LOOPSTART=", 0) == 0) st.loopStart = std::stoll(kv.substr(10));
+        if (kv.rfind("LOOPLENGTH=", 0) == 0) st.loopLength = std::stoll(kv.substr(11));
+    }
+    st.all.resize(stb_vorbis_stream_length_in_samples(v));
+    int got = stb_vorbis_get_samples_short_interleaved(v, 1, st.all.data(), int(st.all.size()));
+    st.all.resize(size_t(std::max(got, 0)));
+    stb_vorbis_close(v);
+    return st;
 }
 
-bool joinsSeamlessly(const std::vector<int16_t>& s, int rate) {
-    Joint j = loopJoint(s);
-    size_t window = size_t(rate / 50);  // 20 ms either side: no gap of silence at the loop point
-    double whole = rms(s, 0, s.size());
-    return j.jump <= std::max(j.typical * 1.5, 64.0) && rms(s, s.size() - window, window) > 0.05 * whole &&
-           rms(s, 0, window) > 0.05 * whole;
+// Relative difference of two stretches of samples (0 = the same sound).
+double difference(const int16_t* a, const int16_t* b, size_t n) {
+    double err = 0, ref = 0;
+    for (size_t i = 0; i < n; ++i) {
+        err += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+        ref += double(b[i]) * b[i];
+    }
+    return std::sqrt(err / std::max(ref, 1.0));
 }
 
 std::map<std::string, ke::ClipRef> folder(const char* name) {
@@ -69,30 +81,31 @@ TEST(AudioClips, EveryClipDecodesAndIsAudible) {
     }
 }
 
+// Each music file holds a little of the track's end before its loop and of its start after it,
+// as the music was composed to run on. The loop joins end to start when what follows the end is
+// the start (and what precedes the start is the end), with no silence at the joint. The file is
+// lossy: two encodings of the same music differ by about a tenth; unrelated music by more than one.
 TEST(AudioClips, MusicLoopsAtLeastFortySecondsAndJoinsItsStart) {
     for (const auto& [name, clip] : folder("Audio/BGM")) {
         SCOPED_TRACE(name);
         EXPECT_GE(clip->length(), 40.0);
-        const auto& pcm = clip->samples();
-        ASSERT_GT(pcm.size(), 1000u);
-        Joint j = loopJoint(pcm);
-        EXPECT_TRUE(joinsSeamlessly(pcm, clip->sampleRate())) << "jump " << j.jump << " vs " << j.typical;
-    }
-}
+        ASSERT_EQ(clip->channels(), 1);
+        const auto& loop = clip->samples();
+        Stored st = readStored(clip->file());
+        ASSERT_GT(st.loopStart, 1000);
+        ASSERT_EQ(st.loopLength, clip->frames());
+        ASSERT_GE(int64_t(st.all.size()), st.loopStart * 2 + st.loopLength);
+        const int16_t* inFile = st.all.data() + st.loopStart;
+        ASSERT_TRUE(std::equal(loop.begin(), loop.end(), inFile)) << "the clip is exactly the loop";
 
-TEST(AudioClips, TheJointCheckCatchesABadLoop) {
-    // A tone cut in the middle of a cycle clicks at the loop point; one cut on a whole cycle does not.
-    auto tone = [](double cycles, size_t n) {
-        std::vector<int16_t> s(n);
-        for (size_t i = 0; i < n; ++i) s[i] = int16_t(12000 * std::sin(2 * M_PI * cycles * double(i) / double(n)));
-        return s;
-    };
-    EXPECT_TRUE(joinsSeamlessly(tone(200, 32000), 32000));
-    EXPECT_FALSE(joinsSeamlessly(tone(200.5, 32000), 32000));
-    // A loop that ends in silence has a gap.
-    auto gap = tone(200, 32000);
-    std::fill(gap.end() - 2000, gap.end(), int16_t(0));
-    EXPECT_FALSE(joinsSeamlessly(gap, 32000));
+        size_t roll = size_t(st.loopStart), n = loop.size();
+        EXPECT_LT(difference(inFile + n, loop.data(), roll), 0.3) << "after the end comes the start";
+        EXPECT_LT(difference(inFile - roll, loop.data() + n - roll, roll), 0.3) << "before the start comes the end";
+        size_t window = size_t(clip->sampleRate() / 50);
+        double whole = rms(loop, 0, n);
+        EXPECT_GT(rms(loop, n - window, window), 0.05 * whole) << "no gap at the end";
+        EXPECT_GT(rms(loop, 0, window), 0.05 * whole) << "no gap at the start";
+    }
 }
 
 TEST(AudioClips, OpeningReadsOnlyTheHeaderAndUnreadableFilesAreRefused) {
