@@ -11,6 +11,7 @@
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
 #include "game/core/Transition.hpp"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     } else {
         app.run();
     }
+    // Cached text textures belong to the renderer: let them go first.
+    ke::SceneManager::instance().clearAll();
+    ke::TextSystem::instance().clearCache();
     app.shutdown();
     return code;
 }
