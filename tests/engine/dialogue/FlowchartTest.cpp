@@ -1,7 +1,9 @@
 // The flowchart as the game drives it: variables from the host, menus and blocks started while a
-// menu is open, listeners that call back, runtime errors, seeded randomness, the speaker table.
+// menu is open, listeners that call back, runtime errors, seeded randomness, the speaker table,
+// portrait stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -9,6 +11,7 @@
 #include "engine/dialogue/Flowchart.hpp"
 #include "engine/dialogue/Parser.hpp"
 #include "engine/dialogue/Play.hpp"
+#include "engine/dialogue/Portraits.hpp"
 #include "engine/dialogue/Speakers.hpp"
 
 using namespace ke::dialogue;
@@ -293,6 +296,48 @@ TEST(Program, FileFixtureListsItsCommandsForTheContentChecker) {
     EXPECT_EQ(play(parsed.program, options).events,
               (std::vector<std::string>{"line: シグルド: この棒で届くかもしれない。", "option: 使う", "option: やめる",
                                         "select: 1", "command: call アイテム欄を開く_細い木の棒", "stop"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortraitStage, ActiveListFollowsLifetimeAndActivation) {
+    auto has = [](PortraitStage* s) {
+        const auto& list = PortraitStage::activeStages();
+        return std::count(list.begin(), list.end(), s);
+    };
+    size_t before = PortraitStage::activeStages().size();
+    PortraitStage* dangling = nullptr;
+    {
+        PortraitStage left, right;
+        dangling = &left;
+        EXPECT_EQ(has(&left), 1);
+        right.setActive(false);
+        right.setActive(false);
+        EXPECT_EQ(has(&right), 0);
+        right.setActive(true);
+        right.setActive(true);
+        EXPECT_EQ(has(&right), 1) << "activating twice must not list a stage twice";
+
+        left.show("シグルド");
+        left.show("兵士", "angry");
+        left.show("シグルド", "smile");  // changes the portrait, keeps the place
+        ASSERT_EQ(left.characters().size(), 2u);
+        EXPECT_EQ(left.characters()[0].portrait, "smile");
+        left.setDimmed("兵士", true);
+        left.setDimmed("誰か", true);
+        EXPECT_TRUE(left.find("兵士")->dimmed);
+        left.hide("シグルド");
+        EXPECT_FALSE(left.isPresent("シグルド"));
+    }
+    EXPECT_EQ(has(dangling), 0) << "a destroyed stage must leave the list";
+    EXPECT_EQ(PortraitStage::activeStages().size(), before);
+
+    setSpeakingCharacter("シグルド");
+    EXPECT_EQ(speakingCharacter(), "シグルド");
+    setSpeakingCharacter("");
+    EXPECT_EQ(speakingCharacter(), "");
 }
 
 }  // namespace
