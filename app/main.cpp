@@ -10,6 +10,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
+    app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
 
     Game::Setup();
     RegisterAllDriverCommands();
