@@ -35,7 +35,7 @@ const std::vector<std::string> kCharacters = {
     "NakedHero", "Hero", "NakedFighter", "Fighter",
     "Soldier", "SoldierLeader", "Jailer", "King", "Minister", "Scholar", "Priest", "Sister", "Chef", "Cook",
     "Smith", "Maid", "Witch", "Thief", "OldMan", "OldWoman", "YoungMan", "YoungWoman", "Lady", "Merchant",
-    "MysteriousMan", "RivalHero", "RivalFighter", "RivalWitch", "Goblin", "Chicken", "Slime", "Cobra", "Manticore"};
+    "MysteriousMan", "RivalHero", "RivalFighter", "RivalWitch", "Townsman", "Townswoman", "Goblin", "Chicken", "Slime", "Cobra", "Manticore"};
 const std::vector<std::string> kNineStates = {"Default", "WalkUp", "WalkRight", "WalkDown", "WalkLeft",
                                               "IdleUp", "IdleRight", "IdleDown", "IdleLeft"};
 
@@ -90,7 +90,8 @@ TEST(ArtReference, BalloonsEffectsPropsItemsAndUiExist) {
         {"Torch", {"Lit", "Unlit"}},      {"Switch", {"Off", "On"}},
         {"Lever", {"Off", "On"}},         {"Key", {"Default"}},
         {"Pot", {"Default", "Broken"}},   {"NightStone", {"Dark", "Glow"}},
-        {"Fire", {"Loop"}}};
+        {"Fire", {"Loop"}},           {"Fountain", {"Play", "Stopped"}},
+        {"Wall", {"Whole", "Broken"}}};
     for (const auto& [name, states] : propStates) {
         const SpriteSet* set = props->sprite(name);
         ASSERT_NE(set, nullptr) << name;
