@@ -10,8 +10,6 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
@@ -55,8 +53,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: the window could not be opened (%s)\n", SDL_GetError());
         return 1;
     }
-    app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
-    app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
 
     Game::Setup();
     RegisterAllDriverCommands();

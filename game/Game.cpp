@@ -1,5 +1,10 @@
 #include "game/Game.hpp"
 
+#include "engine/core/Time.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/App.hpp"
+#include "engine/ui/UI.hpp"
+
 #include "game/core/GameManager.hpp"
 #include "game/core/Scenes.hpp"
 #include "game/core/StateDump.hpp"
@@ -36,6 +41,10 @@ void RegisterDumpSections() {
 }  // namespace
 
 void Game::Setup() {
+    // The frame loop: touches reach the UI before the updates; physics runs in the fixed step.
+    auto& app = ke::App::instance();
+    app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
+    app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
     RegisterTitleScene();
     RegisterDumpSections();
     RegisterGameScenes();

@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/UI.hpp"
@@ -23,8 +22,6 @@ inline void StartGame(const std::filesystem::path& dataDir) {
         config.headless = true;
         config.virtualClock = true;
         ke::App::instance().init(config);
-        ke::App::instance().preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
-        ke::App::instance().fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
         Game::Setup();
         appReady = true;
     }
