@@ -11,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/gfx/Atlas.hpp"
 #include "engine/gfx/SpriteRenderer.hpp"
+#include "engine/gfx/Sprites.hpp"
 #include "engine/gfx/UiImage.hpp"
 
 using namespace ke;
@@ -131,6 +132,26 @@ TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
     EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
     px = frame([](Renderer&) {}, [&](Renderer& r) { drawUiImageCentered(r, *icon, {248, 348}, 6); });
     EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
+}
+
+TEST_F(SpriteDraw, AnimatedPropsStartInTheirFirstStateAndPlayOthers) {
+    GameObject chest("Chest", nullptr);
+    Animator* anim = addAnimatedSprite(chest, "Chest", SortingLayer::Default);
+    ASSERT_NE(anim, nullptr);
+    auto* sprite = chest.getComponent<SpriteRenderer>();
+    EXPECT_EQ(anim->currentStateName(), "Closed");
+    EXPECT_EQ(sprite->frame, Atlases::findFrame("chest_closed"));
+    anim->play("Open");
+    anim->advance(1.0f);
+    EXPECT_TRUE(anim->finished());
+    EXPECT_EQ(sprite->frame, Atlases::findFrame("chest_open"));
+
+    Log::setQuiet(true);
+    const int errors = Log::errorCount();
+    GameObject nothing("Nothing", nullptr);
+    EXPECT_EQ(addAnimatedSprite(nothing, "NoSuchSprite"), nullptr);
+    EXPECT_EQ(addSpriteFrame(nothing, "no_such_frame"), nullptr);
+    EXPECT_EQ(Log::errorCount(), errors + 2);
 }
 
 }  // namespace
