@@ -8,7 +8,15 @@
 #include "game/save/SaveDataManager.hpp"
 
 void AudioManager::Initialize() {
-    if (_initialized) return;
+    if (_initialized) {
+        // Reached before the settings were loaded (someone asked for the manager that early):
+        // take the stored volumes now.
+        if (!_volumesLoaded) {
+            InitializeVolumeSetting();
+            for (auto& s : seAudioSources) s->setVolume(SeVolume);
+        }
+        return;
+    }
     _initialized = true;
     InitializeVolumeSetting();
     auto& backend = ke::Audio::backend();
@@ -31,7 +39,8 @@ void AudioManager::Initialize() {
 
 void AudioManager::InitializeVolumeSetting() {
     auto* save = SaveDataManager::InstanceIfPresent();
-    if (save && save->IsReady()) {
+    _volumesLoaded = save && save->IsReady();
+    if (_volumesLoaded) {
         BgmVolume = save->ConfigData().BgmVolume;
         SeVolume = save->ConfigData().SeVolume;
     } else {

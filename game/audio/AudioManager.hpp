@@ -82,6 +82,7 @@ private:
     void SetPitch(float pitch);
 
     bool _initialized = false;
+    bool _volumesLoaded = false;
     std::vector<std::shared_ptr<ke::AudioSource>> bgmAudioSources;
     std::vector<std::shared_ptr<ke::AudioSource>> seAudioSources;
     std::map<std::string, ke::ClipRef> bgmAudioClipDict;

@@ -26,7 +26,7 @@ struct AudioManagerTest : ::testing::Test {
 
     void SetUp() override { Start(); }
     // Builds a master scene with the save data and the audio manager, as the game does.
-    void Start(float bgm = -1, float se = -1) {
+    void Start(float bgm = -1, float se = -1, bool early = false) {
         ke::Log::setQuiet(true);
         ke::Time::reset();
         ke::Audio::open({.backend = ke::Audio::Backend::Recording});
@@ -48,6 +48,7 @@ struct AudioManagerTest : ::testing::Test {
         });
         auto loaded = sm.loadAdditive("AudioTestMaster");
         while (!*loaded) Frames(1);
+        if (early) am = AudioManager::Instance();  // asked for before the settings are loaded
         SaveDataManager::Instance()->Initialize();
         am = AudioManager::Instance();
         ASSERT_NE(am, nullptr);
@@ -331,14 +332,17 @@ TEST_F(AudioManagerTest, UnknownNamesAreIgnoredQuietly) {
 }
 
 TEST_F(AudioManagerTest, VolumesComeFromTheSettingsAtStartUp) {
-    TearDown();
-    Start(0.6f, 0.4f);
-    EXPECT_FLOAT_EQ(am->BgmVolume, 0.6f);
-    EXPECT_FLOAT_EQ(am->SeVolume, 0.4f);
-    for (auto& s : am->SeAudioSources()) EXPECT_FLOAT_EQ(s->volume(), 0.4f);
-    am->PlayBGM(AUDIO::BGM_TITLE_A);
-    Seconds(1.5);
-    EXPECT_FLOAT_EQ(am->CurrentAudioSource->volume(), 0.6f);
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "manager first used before the settings loaded" : "in start-up order");
+        TearDown();
+        Start(0.6f, 0.4f, early);
+        EXPECT_FLOAT_EQ(am->BgmVolume, 0.6f);
+        EXPECT_FLOAT_EQ(am->SeVolume, 0.4f);
+        for (auto& s : am->SeAudioSources()) EXPECT_FLOAT_EQ(s->volume(), 0.4f);
+        am->PlayBGM(AUDIO::BGM_TITLE_A);
+        Seconds(1.5);
+        EXPECT_FLOAT_EQ(am->CurrentAudioSource->volume(), 0.6f);
+    }
 }
 
 }  // namespace
