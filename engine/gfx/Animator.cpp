@@ -174,6 +174,15 @@ void Animator::start() {
     if (_current < 0 && !_defaultState.empty()) play(_defaultState);
 }
 
-void Animator::update() { advance(useUnscaledTime ? Time::realDeltaTime() : Time::deltaTime()); }
+void Animator::update() {
+    const long long now = static_cast<long long>(Time::frameCount());
+    const bool cameBack = _lastUpdate >= 0 && now > _lastUpdate + 1;
+    _lastUpdate = now;
+    if (cameBack && restartWhenShown && !_defaultState.empty()) {
+        replay(_defaultState);
+        return;
+    }
+    advance(useUnscaledTime ? Time::realDeltaTime() : Time::deltaTime());
+}
 
 }  // namespace ke

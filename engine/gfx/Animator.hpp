@@ -62,6 +62,9 @@ public:
     float speed = 1.0f;
     bool useUnscaledTime = false;
     bool paused = false;
+    // Like a freshly shown object: when the animator comes back after frames without updates (its
+    // object was hidden or it was disabled), it starts over from its default state.
+    bool restartWhenShown = true;
 
     // An action run when playback enters a frame of a state (each time, every loop).
     void addEvent(const std::string& stateName, int frameIndex, std::function<void()> action);
@@ -94,6 +97,7 @@ private:
     float _time = 0;  // seconds into the current state (at speed), not wrapped
     int _frameIndex = 0;
     long _lastFrameTick = -1;  // absolute frame number (loops included) whose events have fired
+    long long _lastUpdate = -1;  // Time::frameCount() of the last update
     SpriteRenderer* _renderer = nullptr;
 };
 

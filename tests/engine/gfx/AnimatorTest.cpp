@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Time.hpp"
 #include "engine/gfx/Animator.hpp"
 #include "engine/gfx/SpriteRenderer.hpp"
 
@@ -124,6 +125,29 @@ TEST_F(AnimatorFixture, AnEventMaySwitchState) {
     EXPECT_EQ(anim->currentStateName(), "Walk");
     EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.0f);
     EXPECT_EQ(sprite->frame, &f[0]);
+}
+
+// A balloon is hidden when its animation ends and shown again later: it plays from the start.
+TEST_F(AnimatorFixture, ComingBackAfterHiddenFramesRestartsTheDefaultState) {
+    Time::reset();
+    anim->setDefaultState("Open");
+    anim->replay("Open");
+    for (int i = 0; i < 40; ++i) {  // every frame updated: plays through and holds
+        Time::advanceFrame(1.0 / 60);
+        anim->update();
+    }
+    EXPECT_TRUE(anim->finished());
+    Time::advanceFrame(1.0 / 60);  // two frames hidden (no updates)
+    Time::advanceFrame(1.0 / 60);
+    Time::advanceFrame(1.0 / 60);
+    anim->update();
+    EXPECT_EQ(anim->currentStateName(), "Open");
+    EXPECT_FALSE(anim->finished());
+    EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.0f);
+    Time::advanceFrame(1.0 / 60);
+    anim->update();
+    EXPECT_GT(anim->normalizedTime(), 0.0f);  // and then runs on normally
+    Time::reset();
 }
 
 }  // namespace
