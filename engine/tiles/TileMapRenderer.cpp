@@ -20,7 +20,20 @@ std::shared_ptr<TileMapGraphics> TileMapGraphics::create(std::shared_ptr<const T
 }
 
 int TileMapGraphics::draw(Renderer& r, bool above, double time) const {
+    int drawn = 0;
+    for (size_t i = 0; i < _map->layers.size(); ++i) {
+        const TileLayer& layer = _map->layers[i];
+        if (layer.above != above || layer.properties.has("object")) continue;
+        drawn += drawLayer(r, i, time);
+    }
+    return drawn;
+}
+
+int TileMapGraphics::drawLayer(Renderer& r, size_t index, double time) const {
     const TileMap& m = *_map;
+    if (index >= m.layers.size()) return 0;
+    const TileLayer& layer = m.layers[index];
+    if (!layer.visible || layer.opacity <= 0) return 0;
     Vec2 view = r.viewSizeWorld();
     Vec2 cam = r.camera().position;
     // The view in grid cells, with a cell of margin for pixel snapping and layer offsets.
@@ -28,8 +41,7 @@ int TileMapGraphics::draw(Renderer& r, bool above, double time) const {
     CellPos hi = m.cellAt({cam.x + view.x / 2, cam.y + view.y / 2});
     int drawn = 0;
     TextureRegion region{_texture, {}};
-    for (const TileLayer& layer : m.layers) {
-        if (!layer.visible || layer.above != above || layer.opacity <= 0) continue;
+    {
         const int w = layer.grid.width(), h = layer.grid.height();
         Vec2 offset{layer.offset.x / m.tileWidth, -layer.offset.y / m.tileHeight};
         int ox = static_cast<int>(std::ceil(std::fabs(offset.x))), oy = static_cast<int>(std::ceil(std::fabs(offset.y)));
@@ -61,9 +73,27 @@ TileMapRenderer::TileMapRenderer(std::shared_ptr<const TileMapGraphics> graphics
     sortingLayer = above ? SortingLayer::Above : SortingLayer::Floor;
 }
 
+TileMapRenderer::TileMapRenderer(std::shared_ptr<const TileMapGraphics> graphics, size_t layer)
+    : _graphics(std::move(graphics)), _layer(static_cast<long>(layer)) {
+    const auto& layers = _graphics->map().layers;
+    _above = layer < layers.size() && layers[layer].above;
+    sortingLayer = _above ? SortingLayer::Above : SortingLayer::Floor;
+    // Within its sorting layer a layer of its own comes after the side's other layers, in file order.
+    sortingOrder = static_cast<int>(layer) + 1;
+}
+
 void TileMapRenderer::renderWorld(Renderer& r) {
     if (!_graphics) return;
-    _drawn = _graphics->draw(r, _above, clock ? clock() : Time::gameTime());
+    double t = clock ? clock() : Time::gameTime();
+    _drawn = _layer >= 0 ? _graphics->drawLayer(r, static_cast<size_t>(_layer), t) : _graphics->draw(r, _above, t);
+}
+
+void addTileMapRenderers(GameObject& owner, const std::shared_ptr<const TileMapGraphics>& graphics) {
+    owner.addComponent<TileMapRenderer>(graphics, false);
+    owner.addComponent<TileMapRenderer>(graphics, true);
+    const auto& layers = graphics->map().layers;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (auto name = layers[i].properties.string("object")) owner.addChild(*name).addComponent<TileMapRenderer>(graphics, i);
 }
 
 }  // namespace ke

@@ -1,7 +1,10 @@
 #pragma once
 // Draws a painted tile map in the world pass: one component for the layers below the characters
-// (sorting layer Floor) and one for the layers above them (sorting layer Above). Only the cells in
-// the camera's view are drawn; animated pieces follow the game clock.
+// (sorting layer Floor) and one for the layers above them (sorting layer Above). A layer with the
+// string property `object` is drawn by a renderer of its own on a child object of that name, so a
+// room script can find it and move it between sorting layers while the game runs (a bridge the
+// player walks over or under). Only the cells in the camera's view are drawn; animated pieces
+// follow the game clock.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,9 +25,11 @@ public:
     const TileAtlas& atlas() const { return _atlas; }
     const TexturePtr& texture() const { return _texture; }
 
-    // Draws the layers on one side of the characters, culled to the camera's view.
-    // Returns the number of cells drawn.
+    // Draws the layers on one side of the characters (those without an object of their own),
+    // culled to the camera's view. Returns the number of cells drawn.
     int draw(Renderer& r, bool above, double time) const;
+    // Draws one layer (by index in TileMap::layers), culled to the view.
+    int drawLayer(Renderer& r, size_t layer, double time) const;
 
 private:
     std::shared_ptr<const TileMap> _map;
@@ -34,8 +39,13 @@ private:
 
 class TileMapRenderer : public WorldRenderable {
 public:
+    // The layers on one side of the characters.
     TileMapRenderer(std::shared_ptr<const TileMapGraphics> graphics, bool above);
+    // One layer of its own (sorting layer Above or Floor from the layer's `above` property).
+    TileMapRenderer(std::shared_ptr<const TileMapGraphics> graphics, size_t layer);
     void renderWorld(Renderer& r) override;
+    // Layers are drawn by their sorting layer and order alone, not by height on the map.
+    float sortY() const override { return 0; }
     bool above() const { return _above; }
     // The animation clock (seconds); the game clock unless set.
     std::function<double()> clock;
@@ -44,7 +54,12 @@ public:
 private:
     std::shared_ptr<const TileMapGraphics> _graphics;
     bool _above;
+    long _layer = -1;  // one layer, or -1 for a side
     int _drawn = 0;
 };
+
+// Puts a map's renderers on `owner`: the two sides on the object itself, and one child object
+// (named by the layer's `object` property) per layer with an object of its own.
+void addTileMapRenderers(GameObject& owner, const std::shared_ptr<const TileMapGraphics>& graphics);
 
 }  // namespace ke

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Log.hpp"
 #include "engine/tiles/TileMapLoader.hpp"
 #include "game/characters/CharacterDirection.hpp"
 #include "game/tiles/Autotiles.hpp"
@@ -192,9 +193,10 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
                 bounds = true;
                 room.cameraBounds = r.area();
             } else if (t == "Collider") {
-                if (o->shape == ke::MapObject::Shape::Polygon) room.colliders.push_back({o->name, o->area, o->points});
-                else if (o->shape == ke::MapObject::Shape::Rectangle) room.colliders.push_back({o->name, r.area(), {}});
-                else r.refuse("a collider must be a rectangle or a polygon");
+                if (o->shape == ke::MapObject::Shape::Polygon) room.colliders.push_back({o->name, o->area, o->points, false});
+                else if (o->shape == ke::MapObject::Shape::Polyline) room.colliders.push_back({o->name, o->area, o->points, true});
+                else if (o->shape == ke::MapObject::Shape::Rectangle) room.colliders.push_back({o->name, r.area(), {}, false});
+                else r.refuse("a collider must be a rectangle, a polygon or a polyline");
             } else if (t == "Marker") {
                 unique();
                 room.markers.push_back({o->name, o->foot(), o->area, o->properties});
@@ -218,6 +220,15 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
     return true;
 }
 
+void RoomMap::walls(std::vector<ke::Rect>& rects, std::vector<std::vector<ke::Vec2>>& polygons,
+                    std::vector<std::vector<ke::Vec2>>& polylines) const {
+    rects = solidCells;
+    for (const RoomCollider& c : colliders) {
+        if (c.polygon.empty()) rects.push_back(c.area);
+        else (c.open ? polylines : polygons).push_back(c.polygon);
+    }
+}
+
 LoadedRoom LoadRoomMap(const std::string& path, const RoomLookups& lookups) {
     LoadedRoom out;
     ke::TileMapLoadOptions opt;
@@ -225,9 +236,10 @@ LoadedRoom LoadRoomMap(const std::string& path, const RoomLookups& lookups) {
     auto loaded = ke::loadTileMap(path, opt);
     if (!loaded) {
         out.error = loaded.error;
+    } else if (ReadRoomMap(*loaded.map, lookups, out.room, out.error)) {
+        out.map = std::move(loaded.map);
         return out;
     }
-    if (!ReadRoomMap(*loaded.map, lookups, out.room, out.error)) return out;
-    out.map = std::move(loaded.map);
+    ke::Log::error(out.error);
     return out;
 }

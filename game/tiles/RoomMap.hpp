@@ -87,8 +87,9 @@ struct RoomCameraPoint {
 
 struct RoomCollider {
     std::string name;
-    ke::Rect area;                // rectangles
-    std::vector<ke::Vec2> polygon;  // polygons (world units), empty for a rectangle
+    ke::Rect area;                  // rectangles (and the bounds of the others)
+    std::vector<ke::Vec2> polygon;  // polygon or polyline points (world units), empty for a rectangle
+    bool open = false;              // a polyline: thin walls along the line
 };
 
 // A named point or area a room script finds by name and that fits no other kind.
@@ -117,6 +118,10 @@ struct RoomMap {
     const RoomExit* exit(std::string_view name) const;
     const RoomSearchSpot* searchSpot(std::string_view name) const;
     const RoomCameraPoint* cameraPoint(std::string_view name) const;
+    // Everything that blocks walking, in the shapes the physics takes for a room's static walls:
+    // the solid cells and the rectangle colliders, the polygons, the polylines.
+    void walls(std::vector<ke::Rect>& rects, std::vector<std::vector<ke::Vec2>>& polygons,
+               std::vector<std::vector<ke::Vec2>>& polylines) const;
 };
 
 // Reads the objects of a loaded map. False, with `error`, when the map is refused.
@@ -129,5 +134,6 @@ struct LoadedRoom {
     explicit operator bool() const { return map != nullptr; }
 };
 
-// Loads a room's map file with the game's tile kinds, paints it and reads its objects.
+// Loads a room's map file with the game's tile kinds, paints it and reads its objects. A refused
+// map is also written to the log.
 LoadedRoom LoadRoomMap(const std::string& path, const RoomLookups& lookups);

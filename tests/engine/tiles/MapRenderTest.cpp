@@ -206,3 +206,55 @@ TEST_F(Headless, TestMapWithItsCastDrawsEveryFigure) {
         EXPECT_GT(changed, 20) << f.what << " is not drawn at its place";
     }
 }
+
+TEST_F(Headless, DrawsOnlyTheCellsInViewAndLayersOfTheirOwnApart) {
+    // The test map with its roof layer given an object of its own, as a room would to lift the
+    // roof when the player walks into the house.
+    std::ifstream in(MAPS + "TestMap_0.tmj");
+    nlohmann::json m = nlohmann::json::parse(in);
+    for (auto& l : m["layers"])
+        if (l["name"] == "Above") l["properties"].push_back({{"name", "object"}, {"type", "string"}, {"value", "_roof"}});
+    ke::TileMapLoadOptions opt;
+    opt.makeTile = MakeMapTile;
+    auto loaded = ke::loadTileMapFromText(m.dump(), MAPS + "TestMap_0.tmj", opt);
+    ASSERT_TRUE(loaded) << loaded.error;
+    int below = 0, above = 0;
+    for (const auto& l : loaded.map->layers)
+        for (int y = 0; y < l.grid.height(); ++y)
+            for (int x = 0; x < l.grid.width(); ++x)
+                if (l.pieceAt(x, y) >= 0) (l.above ? above : below) += 1;
+    std::string error;
+    auto g = ke::TileMapGraphics::create(std::shared_ptr<const ke::TileMap>(std::move(loaded.map)), ke::Renderer::instance(), error);
+    ASSERT_NE(g, nullptr) << error;
+
+    ke::GameObject owner("Map", nullptr);
+    ke::addTileMapRenderers(owner, g);
+    std::vector<ke::TileMapRenderer*> sides;
+    owner.getComponentsInChildren(sides);
+    ASSERT_EQ(sides.size(), 3u);
+    ke::GameObject* roof = owner.find("_roof");
+    ASSERT_NE(roof, nullptr);
+    ke::TileMapRenderer* roofRenderer = roof->getComponent<ke::TileMapRenderer>();
+    ASSERT_NE(roofRenderer, nullptr);
+    EXPECT_EQ(roofRenderer->sortingLayer, ke::SortingLayer::Above);
+
+    ke::Renderer& r = ke::Renderer::instance();
+    auto drawAll = [&](ke::Vec2 centre, float halfHeight) {
+        r.camera().position = centre;
+        r.camera().halfHeight = halfHeight;
+        r.beginFrame();
+        for (auto* s : sides) s->renderWorld(r);
+        r.endWorldPass();
+    };
+    drawAll({0, 8}, 12);  // the whole map in view
+    EXPECT_EQ(sides[0]->cellsDrawnLastFrame(), below);
+    EXPECT_EQ(sides[1]->cellsDrawnLastFrame(), 0);  // the only layer above has its own renderer
+    EXPECT_EQ(roofRenderer->cellsDrawnLastFrame(), above);
+    drawAll({0, 8}, 9.6f);  // the game's view: 12.8 x 19.2 units
+    EXPECT_GT(sides[0]->cellsDrawnLastFrame(), 0);
+    EXPECT_LE(sides[0]->cellsDrawnLastFrame(), 4 * (13 + 3) * (20 + 3));  // four layers below, a cell of margin each side
+    EXPECT_LT(sides[0]->cellsDrawnLastFrame(), below);
+    drawAll({100, 100}, 9.6f);  // far off the map
+    EXPECT_EQ(sides[0]->cellsDrawnLastFrame(), 0);
+    EXPECT_EQ(roofRenderer->cellsDrawnLastFrame(), 0);
+}

@@ -120,6 +120,12 @@ TEST(RoomMap, TestMapGivesEveryKindOfThing) {
     EXPECT_EQ(room.props.size(), 2u);
     ASSERT_EQ(room.colliders.size(), 2u);
     EXPECT_EQ(room.colliders[1].polygon.size(), 3u);
+    std::vector<ke::Rect> rects;
+    std::vector<std::vector<ke::Vec2>> polygons, polylines;
+    room.walls(rects, polygons, polylines);
+    EXPECT_EQ(rects.size(), room.solidCells.size() + 1);  // the chest's collider
+    EXPECT_EQ(polygons.size(), 1u);
+    EXPECT_TRUE(polylines.empty());
 
     // Solid: the pond, the walls, the edge cells of the collision layer; open: the path and floor.
     auto solidAtWorld = [&](float x, float y) {
