@@ -1,5 +1,9 @@
 #include "game/Game.hpp"
 
+#include "game/camera/CameraController.hpp"
+#include "game/characters/CharacterFactory.hpp"
+#include "game/input/Controllers.hpp"
+
 #include "engine/core/Time.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/App.hpp"
@@ -10,6 +14,9 @@
 #include "game/core/StateDump.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/devtools/DevTools.hpp"
+#include "game/services/Services.hpp"
+#include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 
@@ -46,6 +53,12 @@ void Game::Setup() {
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
     app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
     RegisterTitleScene();
+    RegisterMenu();
+    RegisterServices();
+    DevTools::RegisterDevTools();
     RegisterDumpSections();
+    RegisterCharacters();
+    RegisterInput();
+    RegisterCamera();
     RegisterGameScenes();
 }
