@@ -313,6 +313,60 @@ def roof_border(d, s, x, y, base):
     return None
 
 
+# --- wooden floor: planks in staggered lengths -----------------------------------------------
+def wood_fill(x, y):
+    row = y // 4
+    seam = (row * 5 + 3) % 16
+    if y % 4 == 3:
+        return 'n'
+    if x == seam or x == (seam + 8) % 16 and row % 2:
+        return 'b'
+    if y % 4 == 0:
+        return 't'
+    return 'B' if h(x // 2, y, 13) > 30 else 'b'
+
+
+def wood_border(d, s, x, y, base):
+    return {0: 'K', 1: 'n'}.get(d)
+
+
+# --- dungeon floor: dark uneven stones of the underground ------------------------------------
+def dungeon_fill(x, y):
+    ox = 3 if (y // 6) % 2 else 0
+    sx, sy = (x + ox) % 8, y % 6 if y < 12 else (y - 12) % 4
+    if sx == 7 or (y in (5, 11, 15)):
+        return 'k'
+    n = h(x, y, 14)
+    if (sx == 0 or y in (0, 6, 12)) and n < 120:
+        return 'G'
+    return 'H' if n < 12 else 'g'
+
+
+def dungeon_border(d, s, x, y, base):
+    return {0: 'K', 1: 'k'}.get(d)
+
+
+# --- cobblestones: rounded stones for the courtyard and the town streets ---------------------
+def cobble_fill(x, y):
+    row = y // 4
+    ox = 2 if row % 2 else 0
+    sx, sy = (x + ox) % 4, y % 4
+    if sx == 3 or sy == 3:
+        return 'g'
+    if (sx, sy) == (0, 0):
+        return 'W' if h((x + ox) // 4, row, 15) % 5 == 0 else 'w'
+    return 'w' if (sx + sy) == 1 else ('G' if h((x + ox) // 4, row, 16) % 3 else 'M')
+
+
+def cobble_border(d, s, x, y, base):
+    n = h(x, y, 17)
+    if d == 0:
+        return '.' if n < 140 else 'g'
+    if d == 1:
+        return 'g' if n < 120 else None
+    return None
+
+
 # --- plain tiles -----------------------------------------------------------------------------
 def stairs(down):
     def f(x, y):
@@ -446,6 +500,11 @@ TERRAINS = {
                                              ('town_window', tile(town_window))],
                                'Town house wall: plaster between timbers (A3 building); a shuttered window.'),
     'roof': lambda: write('roof', [('roof', block(roof_fill, roof_border, 0))], 'Red tiled roof (A3 building).'),
+    'wood_floor': lambda: write('wood_floor', [('wood_floor', block(wood_fill, wood_border, 0))], 'Wooden floor of planks (A2 ground).'),
+    'dungeon_floor': lambda: write('dungeon_floor', [('dungeon_floor', block(dungeon_fill, dungeon_border, 0))],
+                                   'Dark uneven stones of the underground (A2 ground).'),
+    'cobblestone': lambda: write('cobblestone', [('cobblestone', block(cobble_fill, cobble_border, 1))],
+                                 'Cobblestones for the courtyard and the streets (A2 ground).'),
     'props': lambda: write('fixtures', [('stairs_down', tile(stairs(True))), ('stairs_up', tile(stairs(False))),
                                         ('jail_bars', tile(bars)), ('jail_bars_side', tile(bars_side)), ('void', tile(void)),
                                         ('pillar_top', tile(pillar_top)), ('pillar', tile(pillar)),
