@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -187,6 +188,112 @@ TEST(ArtReference, CompilerErrorsNameFileAndLine) {
         EXPECT_NE(status, 0) << c.what;
         EXPECT_NE(output.find(c.expect), std::string::npos) << c.what << ": " << output;
     }
+    fs::remove_all(root);
+}
+
+
+// Composition on a tiny art tree: layers, recolouring, under, shift, crop, pivots and the
+// character expansion's layer fallbacks, read back from the written sheet.
+TEST(ArtReference, CompositionStepsOnATinyTree) {
+    const fs::path root = fs::temp_directory_path() / "kestrune_spritec_compose";
+    fs::remove_all(root);
+    fs::create_directories(root / "art" / "s");
+    std::ofstream(root / "art" / "palette.txt") << "K #000000 ink\nR #ff0000 red\nG #00ff00 green\nB #0000ff blue\n";
+    std::ofstream(root / "art" / "s" / "a.spr") << R"(frame _a
+RR..
+RR..
+....
+end
+frame _dot
+G
+end
+compose c pivot_check
+  base _a
+  over _dot 3 1
+  under _dot 0 0 swap G>B
+  swap R>K
+  shift 0 1
+end
+compose cropped
+  base _a swap R>G
+  crop 1 0 2 2
+end
+frame _body_down pivot 1 4
+KKKK
+KKKK
+KKKK
+KKKK
+end
+frame _body_up
+BBBB
+BBBB
+BBBB
+BBBB
+end
+frame _body_right
+GGGG
+GGGG
+GGGG
+GGGG
+end
+frame _blink_1
+..R.
+end
+character P
+  size 4 4
+  layers _body _blink
+end
+)";
+    const std::string cmd = std::string(KESTRUNE_SPRITEC) + " --art " + (root / "art").string() + " --out " +
+                            (root / "out").string() + " 2>&1";
+    // "compose c pivot_check" is not valid: expect the error, then fix the line and compile.
+    ASSERT_NE(std::system((cmd + " >/dev/null").c_str()), 0);
+    {
+        std::string src = readText(root / "art" / "s" / "a.spr");
+        src.replace(src.find("compose c pivot_check"), 21, "compose c");
+        std::ofstream(root / "art" / "s" / "a.spr") << src;
+    }
+    ASSERT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
+    auto atlas = Atlas::fromJson(readText(root / "out" / "s.json"), nullptr, "s");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((root / "out" / "s.png").string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    auto code = [&](const SpriteFrame* f, int x, int y) {
+        const unsigned char* p = px + (size_t(f->region.src.y + y) * w + f->region.src.x + x) * 4;
+        if (p[3] == 0) return '.';
+        if (p[0] == 255) return 'R';
+        if (p[1] == 255) return 'G';
+        if (p[2] == 255) return 'B';
+        return 'K';
+    };
+    auto rows = [&](const std::string& name) {
+        const SpriteFrame* f = atlas->frame(name);
+        std::string s;
+        if (!f) return s;
+        for (int y = 0; y < f->height(); ++y) {
+            for (int x = 0; x < f->width(); ++x) s += code(f, x, y);
+            s += '|';
+        }
+        return s;
+    };
+    // over paints at (3,1); under only where empty (the first pixel is already red); the swap turns
+    // red to ink but not the green dot; shift moves everything one row down.
+    EXPECT_EQ(rows("c"), "....|KK..|KK.G|");
+    EXPECT_EQ(rows("cropped"), "G.|G.|");
+    EXPECT_EQ(atlas->frame("_a"), nullptr);  // building blocks stay off the sheet
+    // Down and up have their own layer, right falls back; the blink layer (`F_i`) only in frame 1;
+    // left mirrors right.
+    EXPECT_EQ(rows("P/down1"), "KKRK|KKKK|KKKK|KKKK|");
+    EXPECT_EQ(rows("P/down0"), "KKKK|KKKK|KKKK|KKKK|");
+    EXPECT_EQ(rows("P/up1"), "BBRB|BBBB|BBBB|BBBB|");
+    EXPECT_EQ(rows("P/left1"), "GRGG|GGGG|GGGG|GGGG|");
+    EXPECT_FLOAT_EQ(atlas->frame("P/down1")->pivot.x, 0.5f);  // the character canvas' own pivot
+    const SpriteSet* p = atlas->sprite("P");
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->state("WalkLeft"), nullptr);
+    EXPECT_EQ(p->state("WalkLeft")->frames.size(), 4u);
+    EXPECT_EQ(p->state("WalkLeft")->frames[1]->name, "P/left1");
+    stbi_image_free(px);
     fs::remove_all(root);
 }
 
