@@ -2,9 +2,11 @@
 // and their conversion to world units, animated plain tiles, merged solid cells.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/tiles/TileAtlas.hpp"
 #include "engine/tiles/TileMapLoader.hpp"
 
 using nlohmann::json;
@@ -181,5 +183,25 @@ TEST(MapLoader, RefusesWhatItCannotShow) {
         } else {
             EXPECT_EQ(r.error.rfind("/maps/Small.tmj: not valid JSON", 0), 0u) << r.error;
         }
+    }
+}
+
+TEST(TileAtlas, AnimatedPieceFollowsItsClockSpeedAndStart) {
+    ke::PieceSlots p;
+    p.frames = {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}};
+    p.ends = {0.4f, 0.8f, 1.2f};
+    p.startTime = 1.0f;  // water starts a second into its cycle
+    struct Case {
+        double time;
+        float speed;
+        int frame;
+    } cases[] = {
+        {0.0, 1, 2}, {0.19, 1, 2}, {0.21, 1, 0}, {0.61, 1, 1}, {1.41, 1, 0},  // 1.0 + t, wrapping at 1.2
+        {0.0, 2, 2}, {0.11, 2, 0}, {0.31, 2, 1},                             // twice as fast
+        {-0.5, 1, 1},                                                         // before the clock's start
+    };
+    for (const Case& c : cases) {
+        p.speed = c.speed;
+        EXPECT_EQ(p.frameAt(c.time).x, c.frame * 16) << "t=" << c.time << " speed " << c.speed;
     }
 }
