@@ -1,0 +1,8 @@
+#include "game/stage/PlayerManager.hpp"
+
+#include "game/characters/Player.hpp"
+
+void PlayerManager::SetPlayerInfo(::Player* player) {
+    _player = player;
+    _alive = player ? player->aliveToken() : ke::AliveToken{};
+}

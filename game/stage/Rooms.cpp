@@ -1,0 +1,126 @@
+#include "game/stage/Rooms.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/platform/Renderer.hpp"
+#include "engine/tiles/TileMapRenderer.hpp"
+#include "game/characters/CharacterFactory.hpp"
+#include "game/characters/Npc.hpp"
+#include "game/core/Assets.hpp"
+#include "game/core/SceneRegistry.hpp"
+#include "game/dialogue/FlowchartComponent.hpp"
+#include "game/stage/Events.hpp"
+#include "game/stage/RoomObjects.hpp"
+#include "game/stage/Stage.hpp"
+#include "game/tiles/RoomMap.hpp"
+
+namespace {
+std::map<std::string, RoomScriptFactory>& factories() {
+    static std::map<std::string, RoomScriptFactory> f;
+    return f;
+}
+
+CharacterDirection Direction(int v) {
+    return v >= 0 && v <= 3 ? static_cast<CharacterDirection>(v) : CharacterDirection::DOWN;
+}
+
+Destination DestinationOf(const RoomExit& e) {
+    Destination d;
+    if (auto ts = Transition::TargetSceneFromName(e.targetScene)) d.TargetScene = *ts;
+    else d.sceneOverride = e.sceneName;  // the development maps lead to each other
+    if (auto tp = Transition::TargetPositionFromName(e.targetPosition)) d.TargetPosition = *tp;
+    d.InitialDirection = Direction(e.initialDirection);
+    d.SeBeforeTransition = e.seBeforeTransition;
+    d.SeAfterTransition = e.seAfterTransition;
+    d.IsFadeOutBgm = e.isFadeOutBgm;
+    return d;
+}
+
+// A trigger area centred on its object.
+ke::GameObject& Area(ke::GameObject& parent, const std::string& name, const ke::Rect& area) {
+    auto& o = parent.addChild(name);
+    o.setPosition(area.center());
+    auto& c = o.addComponent<ke::BoxCollider2D>(ke::Vec2{area.w, area.h});
+    c.isTrigger = true;
+    return o;
+}
+}  // namespace
+
+void RegisterRoom(const std::string& scene, RoomScriptFactory factory) {
+    factories()[scene] = factory;
+    SceneRegistry::Get().stories[scene] = [scene, factory](ke::Scene& s) { BuildRoom(s, scene, factory); };
+}
+
+const std::map<std::string, RoomScriptFactory>& RoomFactories() { return factories(); }
+
+void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactory& factory) {
+    auto loaded = LoadRoomMap(Assets::Find("maps/" + name + ".tmj").string(), RoomLookupsFromTables());
+    auto& room = scene.createObject("Room");
+    auto& mapObject = room.addChild("Map");
+    auto& characters = room.addChild("Characters");
+    auto& objects = room.addChild("Objects");
+    auto& effects = room.addChild("Effects");
+    auto& events = room.addChild("Events");
+    auto& cameraPoints = room.addChild("CameraPoints");
+    auto& markers = room.addChild("Markers");
+    (void)effects;
+
+    RoomMap empty;
+    const RoomMap& map = loaded ? loaded.room : empty;
+    if (!loaded) {
+        ke::Log::error(loaded.error);
+    } else {
+        std::string error;
+        auto graphics = ke::TileMapGraphics::create(loaded.map, ke::Renderer::instance(), error);
+        if (graphics) ke::addTileMapRenderers(mapObject, graphics);
+        else ke::Log::error("map " + name + ": " + error);
+        std::vector<ke::Rect> rects = map.solidCells;
+        std::vector<std::vector<ke::Vec2>> polygons;
+        for (auto& c : map.colliders) {
+            if (c.polygon.empty()) rects.push_back(c.area);
+            else polygons.push_back(c.polygon);
+        }
+        ke::addStaticColliders(mapObject, rects, polygons);
+    }
+
+    for (auto& c : map.characters)
+        CreateNpc(characters, c.name, c.Template, c.position, Direction(c.direction),
+                  c.status == "IDLE" ? Character::Status::IDLE : Character::Status::WALK);
+    for (auto& p : map.props) SpawnSprite(objects, p.name, p.sprite, p.state, p.position);
+    for (auto& e : map.exits) {
+        if (e.door) {
+            ke::GameObject* door = e.sprite.empty() ? &objects.addChild(e.name) : SpawnSprite(objects, e.name, e.sprite, "Closed", {e.area.center().x, e.area.y});
+            if (e.sprite.empty()) door->setPosition(e.area.center());
+            door->addComponent<DoorEvent>().destination = DestinationOf(e);
+        } else {
+            Area(events, e.name, e.area).addComponent<TransitionEvent>().destination = DestinationOf(e);
+        }
+    }
+    for (auto& s : map.searchSpots) {
+        ke::GameObject* parent = &events;
+        if (!s.character.empty())
+            if (auto* owner = characters.find(s.character)) parent = owner;
+        auto& spot = Area(*parent, s.name, s.area);
+        if (parent != &events) spot.setPosition(s.area.center());
+        auto& se = spot.addComponent<SearchEvent>();
+        se._event.names = s.handlers;
+        se.EmotionType = s.emotionType;
+    }
+    for (auto& a : map.reachingAreas) {
+        auto& area = Area(events, a.name, a.area);
+        auto& re = a.npc ? area.addComponent<NpcReachingEvent>() : area.addComponent<ReachingEvent>();
+        re.events.names = a.handlers;
+    }
+    for (auto& p : map.cameraPoints) cameraPoints.addChild(p.name).setPosition(p.position);
+    for (auto& m : map.markers) markers.addChild(m.name).setPosition(m.position);
+
+    auto& scriptObject = room.addChild("RoomScript");
+    Stage& stage = factory(scriptObject);
+    stage.BGM = map.music;
+    if (map.cameraBounds.w > 0 && map.cameraBounds.h > 0) stage.CameraBounds = map.cameraBounds;
+
+    auto& flowchart = scene.createObject("Flowchart").addComponent<FlowchartComponent>();
+    auto script = Assets::Find("dialogue/" + name + ".yarn");
+    std::error_code ec;
+    if (std::filesystem::exists(script, ec)) flowchart.Load(name);
+}

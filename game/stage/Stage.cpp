@@ -1,0 +1,490 @@
+#include "game/stage/Stage.hpp"
+
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/tween/Tween.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/characters/Character.hpp"
+#include "game/characters/CharacterFactory.hpp"
+#include "game/characters/Emotions.hpp"
+#include "engine/gfx/Animator.hpp"
+#include "engine/gfx/SpriteRenderer.hpp"
+#include "game/characters/Player.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/TransitionManager.hpp"
+#include "game/input/ControllerManager.hpp"
+#include "game/input/PadAndButtons.hpp"
+#include "game/save/SaveDataManager.hpp"
+#include "game/stage/EventManager.hpp"
+#include "game/stage/Events.hpp"
+#include "game/stage/PlayerManager.hpp"
+#include "game/stage/RoomObjects.hpp"
+#include "game/stage/StageServices.hpp"
+#include "game/stage/StoryVocabulary.hpp"
+
+namespace {
+GameData& Data() { return SaveDataManager::Instance()->GameData(); }
+
+StageServices& Ui() { return StageServices::Get(); }
+void ShowBars() {
+    if (Ui().showBars) Ui().showBars();
+}
+void HideBars() {
+    if (Ui().hideBars) Ui().hideBars();
+}
+ke::Task WaitAnimation(ke::Animator& anim) {
+    WaitForAnimation w(&anim, 0);
+    co_await ke::until([w] { return !w.keepWaiting(); });
+}
+void PlaySe(const std::string& name) {
+    if (auto* a = AudioManager::InstanceIfPresent()) a->PlaySE(name);
+}
+}  // namespace
+
+std::map<std::string, Stage::CommandFn>& Stage::Commands() {
+    static std::map<std::string, CommandFn> c;
+    return c;
+}
+
+Stage* Stage::Current() {
+    auto& sm = ke::SceneManager::instance();
+    if (auto* s = sm.scene(sm.activeScene())) {
+        std::vector<Stage*> found;
+        s->collect(found);
+        if (!found.empty()) return found.front();
+    }
+    return sm.findObjectOfType<Stage>();
+}
+
+::Player* Stage::Player() const { return _playerAlive.expired() ? nullptr : _player; }
+
+bool Stage::HasHandler(const std::string& name) const {
+    if (_handlers.count(name)) return true;
+    static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
+    return name.rfind(OPEN, 0) == 0 && _handlers.count(ITEM_SELECT_USE_PREFIX + name.substr(OPEN.size())) > 0;
+}
+
+bool Stage::CallHandler(const std::string& name) {
+    auto it = _handlers.find(name);
+    if (it == _handlers.end()) {
+        // "アイテム欄を開く_X" opens the item selection with "アイテムを使う_X" as its use action.
+        static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
+        if (name.rfind(OPEN, 0) == 0) {
+            std::string use = ITEM_SELECT_USE_PREFIX + name.substr(OPEN.size());
+            if (!_handlers.count(use)) return false;
+            ShowItemSelectWindow([this, use] { CallHandler(use); });
+            return true;
+        }
+        return false;
+    }
+    auto f = it->second;  // a handler may replace handlers while it runs
+    f();
+    return true;
+}
+
+void Stage::awake() {}
+
+void Stage::start() { startTask(Start()); }
+
+ke::Task Stage::Start() {
+    co_await WaitDebugModePreparation();
+    co_await Initialize();
+    MirrorQuestsToFlowchart();
+    SetUpRoom();
+    co_await FadeOut(0.5f);
+    GameStart();
+}
+
+// --- life cycle -----------------------------------------------------------------------------------
+
+ke::Task Stage::WaitDebugModePreparation() {
+    auto* gm = GameManager::Instance();
+    if (!gm->UseDebugMode()) co_return;
+    co_await ke::until([gm] { return gm->IsDebugModePreparationCompleted(); });
+}
+
+ke::Task Stage::Initialize() {
+    GameManager::Instance()->SetActiveScene(gameObject().scene()->name());
+    auto sibling = [this](const char* name) -> ke::GameObject* {
+        if (auto* p = gameObject().parent()) return p->find(name);
+        return gameObject().scene()->find(name);
+    };
+    _characters = sibling("Characters");
+    _objects = sibling("Objects");
+    _effects = sibling("Effects");
+    if (!_characters || !_objects || !_effects)
+        ke::Log::error("scene " + gameObject().scene()->name() + ": the room script needs the siblings Characters, Objects and Effects");
+
+    auto* pm = PlayerManager::Instance();
+    const std::string& model = pm->GetPlayerPrefab(Data().PlayableCharacter);
+    _player = _characters ? &CreatePlayer(*_characters, model, {0, 0}) : nullptr;
+    _playerAlive = _player ? _player->aliveToken() : ke::AliveToken{};
+    co_await ke::nextFrame();
+    pm->SetPlayerInfo(_player);
+
+    bool debug = GameManager::Instance()->UseDebugMode() && UseDebugMode;
+    ke::Vec2 start = debug ? InitialPlayerPosition : pm->InitialPosition;
+    CharacterDirection dir = debug ? InitialPlayerDirection : pm->InitialDirection;
+    if (_player) {
+        _player->ChangePosition(start);
+        _player->ChangeDirection(dir);
+        _player->ChangeAnimation(_player->GetAnimationName(dir));
+    }
+
+    if (auto* f = ke::SceneManager::instance().findObject("Flowchart")) _flowchart = f->getComponent<FlowchartComponent>();
+    if (_flowchart)
+        _flowchart->SetCommandHandler([this](const ke::dialogue::Command& c, std::function<void()> done) {
+            return HandleCommand(c, std::move(done));
+        });
+    else
+        ke::Log::error("scene " + gameObject().scene()->name() + ": no object named Flowchart");
+
+    if (auto* cam = CameraController::InstanceIfPresent()) cam->SetRoomBounds(CameraBounds);
+    ChangeCameraPosition(HasInitialCameraPosition ? InitialCameraPosition : start);
+    InitializeUiPosition();
+    if (Ui().showMainUI) Ui().showMainUI();
+
+    auto* cm = ControllerManager::InstanceIfPresent();
+    if (ke::Input::instance().pointersDown().empty()) {
+        if (cm) cm->Inactive();
+    } else if (auto* dash = ke::SceneManager::instance().findObjectOfType<DashButton>(); dash && dash->IsInSpeedUp() && _player) {
+        _player->WalkFast();  // the dash button held through the door keeps the player running
+    }
+
+    if (auto* audio = AudioManager::InstanceIfPresent()) {
+        if (BGM.empty()) audio->StopBGM(1.0f);
+        else audio->PlayBGM(BGM);
+    }
+    co_await ke::nextFrame();
+}
+
+ke::Task Stage::FadeIn(float duration) {
+    TransitionManager::Instance()->FadeIn(duration);
+    co_await ke::wait(duration);
+}
+
+ke::Task Stage::FadeOut(float duration) {
+    auto* tm = TransitionManager::Instance();
+    tm->FadeOut(duration);
+    co_await ke::until([tm] { return !tm->IsFade(); });
+}
+
+void Stage::GameStart() {
+    if (auto* p = Player()) p->Active();
+    ShowBars();
+}
+
+void Stage::GameResume() {
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && Player()) cam->StartTargetFollowing(&Player()->gameObject());
+    GameStart();
+}
+
+void Stage::FlowchartStart(const std::string& blockName, bool activate, bool changeDir) {
+    if (auto* p = Player()) p->SetWasActivateAfterEvent(activate);
+    FlowchartStartedAction(changeDir);
+    if (_flowchart) _flowchart->ExecuteBlock(blockName);
+    _state = State::TALK;
+}
+
+void Stage::FlowchartStartedAction(bool changeDir) {
+    auto* p = Player();
+    if (p) p->Inactive();
+    if (auto* cm = ControllerManager::InstanceIfPresent()) {
+        cm->Inactive();
+        cm->Invisible();
+    }
+    EventManager::Instance()->SetIsDuringEvent(true);
+    if (p) {
+        p->SleepCollision();
+        p->RoopEmotions()->Hide();
+    }
+    HideBars();
+    if (changeDir) EventManager::Instance()->ChangeNPCDirectionToPlayer();
+}
+
+void Stage::update() {
+    if (_state != State::TALK) return;
+    bool running = _flowchart && _flowchart->HasExecutingBlocks();
+    bool menu = Ui().isShowingMenu && Ui().isShowingMenu();
+    if (!running && !menu) {
+        _state = State::IDLE;
+        FlowchartFinishedAction();
+    }
+}
+
+void Stage::FlowchartFinishedAction() {
+    ke::Log::line("FlowchartFinishedAction");
+    auto* p = Player();
+    if (!p || !p->WasActivateAfterEvent()) return;
+    ForcefullyFlowchartFinishedAction();
+}
+
+void Stage::ForcefullyFlowchartFinishedAction() {
+    ShowBars();
+    auto* p = Player();
+    if (!p) return;
+    p->WakeUpCollision();
+    EventManager::Instance()->SetIsDuringEvent(false);
+    p->Active();
+    p->SetWasActivateAfterEvent(false);
+}
+
+void Stage::ActivateAfterEvent() {
+    if (auto* p = Player()) p->SetWasActivateAfterEvent(true);
+}
+void Stage::DeactivateAfterEvent() {
+    if (auto* p = Player()) p->SetWasActivateAfterEvent(false);
+}
+
+void Stage::ReachingEventStart() {
+    if (auto* p = Player()) p->Inactive();
+    if (auto* cm = ControllerManager::InstanceIfPresent()) cm->Inactive();
+    EventManager::Instance()->SetIsDuringEvent(true);
+    HideBars();
+}
+
+void Stage::InitializeUiPosition() {
+    if (Ui().initializeTalkPosition) Ui().initializeTalkPosition();
+    if (auto* cm = ControllerManager::InstanceIfPresent()) cm->InitializePosition();
+    if (Ui().initializeFooterPosition) Ui().initializeFooterPosition();
+}
+
+// --- progress -------------------------------------------------------------------------------------
+
+bool Stage::HasCompletedQuest(const std::string& name) const { return Data().HasCompletedQuest(name); }
+
+void Stage::CompleteQuest(const std::string& name) {
+    Data().CompleteQuest(name);
+    Data().Save();
+    // Rooms mirror their quests into the flowchart whenever one completes.
+    if (_flowchart) _flowchart->SetBooleanVariable(name, true);
+}
+
+bool Stage::HasItems() const { return Data().HasItems(); }
+bool Stage::HasItem(const std::string& name) const { return Data().HasItem(name); }
+
+void Stage::CheckItems() {
+    if (_flowchart) _flowchart->SetBooleanVariable(HAS_ITEMS_VARIABLE, HasItems());
+}
+
+void Stage::GetItem(const std::string& item, bool doStaging) {
+    auto* em = EventManager::Instance();
+    if (doStaging) {
+        em->InactiveNearEvent();
+        if (auto* p = Player()) p->OnceEmotions()->Show(OnceEmotions::Type::Find);
+        PlaySe("system_item_get");
+    }
+    if (Ui().addItem) Ui().addItem(item);
+    else Data().AddItem(item);
+    Data().Save();
+    em->ActiveNearEvent();
+    em->ClearSearchEvent();
+    em->ClearSearchEventPosition();
+}
+
+void Stage::RemoveItem(const std::string& item) {
+    if (Ui().removeItem) Ui().removeItem(item);
+    else Data().RemoveItem(item);
+    Data().Save();
+}
+
+bool Stage::HasEvent(const std::string& name) const { return Data().HasEvent(name); }
+void Stage::AddEvent(const std::string& name) {
+    Data().AddEvent(name);
+    Data().Save();
+}
+void Stage::RemoveEvent(const std::string& name) {
+    Data().RemoveEvent(name);
+    Data().Save();
+}
+
+void Stage::ClearSearchEvent() {
+    EventManager::Instance()->ClearSearchEvent();
+    EventManager::Instance()->ClearSearchEventPosition();
+}
+
+std::string Stage::GetPlayableCharacter() const { return Data().PlayableCharacter; }
+void Stage::SetPlayableCharacter(const std::string& value) { Data().SetPlayableCharacter(value); }
+
+void Stage::MirrorQuestsToFlowchart() {
+    if (!_flowchart) return;
+    for (const char* q : QuestName::All) _flowchart->SetBooleanVariable(q, Data().HasCompletedQuest(q));
+}
+
+// --- item selection -------------------------------------------------------------------------------
+
+void Stage::ShowItemSelectWindow(std::function<void()> action) {
+    if (Ui().showItemSelectWindow) Ui().showItemSelectWindow(std::move(action));
+}
+
+bool Stage::CheckSelectItem(const std::string& answer) const {
+    return !answer.empty() && Ui().selectedItemName && Ui().selectedItemName() == answer;
+}
+
+// --- deaths and game-over -------------------------------------------------------------------------
+
+ke::Task Stage::Death(Character& character) {
+    character.Fade(0, 0.5f);
+    co_await ke::wait(0.5);
+}
+
+ke::Task Stage::FallGrave(ke::GameObject& target, bool playSE) {
+    ke::GameObject* grave = SpawnSprite(*_objects, "Grave", "Grave", "Default", target.position() + ke::Vec2{0, 150}, ke::SortingLayer::Effects);
+    auto* sprite = grave->getComponentInChildren<ke::SpriteRenderer>();
+    if (sprite) sprite->color.a = 0;
+    auto& seq = ke::Tweens::sequence();
+    seq.append(ke::Tweens::move(*grave, target.position(), 0.25f).setEase(ke::Ease::InCirc));
+    if (sprite)
+        seq.join(ke::Tweens::to<float>([sprite] { return sprite->color.a; }, [sprite](float a) { sprite->color.a = a; }, 1.0f, 0.25f)
+                     .setEase(ke::Ease::InCirc));
+    seq.setLink(grave->aliveToken());
+    seq.onComplete([playSE, sprite] {
+        if (playSE) PlaySe("effect_fall_grave");
+        if (auto* cam = CameraController::InstanceIfPresent()) cam->Shake(0.25f, 0.5f, 10, 90, true);
+        if (sprite) sprite->sortingLayer = ke::SortingLayer::Characters;
+    });
+    co_await ke::wait(0.25);
+    co_await ke::wait(1.25);
+}
+
+void Stage::GameOver(const std::string& scene, ke::Vec2 position, CharacterDirection dir, const std::string& message) {
+    if (auto* p = Player()) p->SetWasActivateAfterEvent(false);
+    if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(1.0f);
+    if (Ui().showGameOver) Ui().showGameOver(scene, position, dir, message);
+}
+
+// --- doors, camera, effects -----------------------------------------------------------------------
+
+void Stage::OpenTheDoorEvent(DoorEvent& door) {
+    if (auto* p = Player()) p->RoopEmotions()->Hide();
+    GameManager::Instance()->PreTransition();
+    ClearSearchEvent();
+    door.Open();
+    auto* pm = PlayerManager::Instance();
+    pm->SetInitialPosition(door.GetTargetPosition());
+    pm->SetInitialDirection(door.InitialDirection());
+    auto* tm = TransitionManager::Instance();
+    std::string before = door.destination.SeBeforeTransition, after = door.destination.SeAfterTransition;
+    tm->FadeInStartedOnceAction += [before] { if (!before.empty()) PlaySe(before); };
+    tm->FadeOutStartedOnceAction += [after] { if (!after.empty()) PlaySe(after); };
+    if (door.IsFadeOutBgm())
+        if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(1.0f);
+    tm->FadeInTransition(door.GetTargetScene(), 0.75f, 0.5f);
+}
+
+void Stage::ChangeCameraPosition(ke::Vec2 targetPos) {
+    if (auto* cam = CameraController::InstanceIfPresent()) cam->SetPosition(targetPos);
+}
+
+ke::Task Stage::CameraMoveX(float x, CameraController::Speed speed, ke::Ease ease) {
+    if (auto* cam = CameraController::InstanceIfPresent()) co_await cam->MoveX(x, speed, ease);
+}
+
+ke::Task Stage::CameraMoveY(float y, CameraController::Speed speed, ke::Ease ease) {
+    if (auto* cam = CameraController::InstanceIfPresent()) co_await cam->MoveY(y, speed, ease);
+}
+
+ke::Task Stage::Attack(ke::GameObject& target, const std::string& effect) {
+    ke::GameObject* fx = SpawnSprite(*_effects, effect, effect, "Play", target.position(), ke::SortingLayer::Effects);
+    ke::Tweens::shakePosition(target, 0.25f, {0.25f, 0.25f}, 10, 90, false, true);
+    if (auto* anim = fx->getComponent<ke::Animator>()) co_await WaitAnimation(*anim);
+    fx->destroy();
+}
+
+ke::Task Stage::SpownEffect(ke::Vec2 pos, const std::string& effect) {
+    ke::GameObject* fx = SpawnSprite(*_effects, effect, effect, "Play", pos, ke::SortingLayer::Effects);
+    if (auto* anim = fx->getComponent<ke::Animator>()) co_await WaitAnimation(*anim);
+    fx->destroy();
+}
+
+void Stage::FadeDisplay(float fadein, float interval, float fadeout) {
+    startTask([](Stage* self, float in, float gap, float out) -> ke::Task {
+        co_await self->FadeIn(in);
+        co_await ke::wait(gap);
+        co_await self->FadeOut(out);
+    }(this, fadein, interval, fadeout));
+}
+
+// --- player gestures ------------------------------------------------------------------------------
+
+void Stage::JumpPlayer() {
+    if (auto* p = Player()) p->Jump(2, 0.3f, 0.25f);
+}
+void Stage::OneJumpPlayer() {
+    if (auto* p = Player()) p->Jump(1, 0.3f, 0.25f);
+}
+void Stage::ShakePlayer() {
+    if (auto* p = Player()) p->Shake(0.5f, 2, 50, 90, false, true);
+}
+void Stage::PlayerChangeDirectionRight() {
+    if (auto* p = Player()) p->ChangeAnimation("IdleRight");
+}
+void Stage::PlayerChangeDirectionLeft() {
+    if (auto* p = Player()) p->ChangeAnimation("IdleLeft");
+}
+void Stage::PlayerChangeDirectionUp() {
+    if (auto* p = Player()) p->ChangeAnimation("IdleUp");
+}
+void Stage::PlayerChangeDirectionDown() {
+    if (auto* p = Player()) p->ChangeAnimation("IdleDown");
+}
+void Stage::ShowPlayerEmotion(int type) {
+    if (auto* p = Player()) p->OnceEmotions()->Show(static_cast<OnceEmotions::Type>(type));
+}
+void Stage::PlaySeBikkuri() { PlaySe("emotion_surprise"); }
+void Stage::PlaySeQuestion() { PlaySe("emotion_question"); }
+
+void Stage::ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirection dir) {
+    auto* cam = CameraController::InstanceIfPresent();
+    if (cam) cam->DestroyTargetInfo();
+    auto* pm = PlayerManager::Instance();
+    if (!_characters) return;
+    ::Player* next = &CreatePlayer(*_characters, pm->GetPlayerPrefab(name), pos, dir);
+    next->ChangePosition(pos);
+    next->ChangeDirection(dir);
+    next->ChangeAnimation(next->GetAnimationName(dir));
+    next->SetWasActivateAfterEvent(true);
+    if (cam) cam->StartTargetFollowing(&next->gameObject());
+    if (auto* old = Player()) old->Remove();
+    _player = next;
+    _playerAlive = next->aliveToken();
+    pm->SetPlayerInfo(next);
+    Data().SetPlayableCharacter(name);
+}
+
+// --- dialogue commands ----------------------------------------------------------------------------
+
+bool Stage::HandleCommand(const ke::dialogue::Command& c, std::function<void()> done) {
+    if (c.name == "call") {
+        if (c.args.empty() || !CallHandler(c.args[0])) {
+            ke::Log::error("dialogue: <<" + c.text + ">>: the room has no such handler");
+        }
+        done();
+        return true;
+    }
+    if (c.name == "wait") {
+        double seconds = c.args.empty() ? 0 : std::atof(c.args[0].c_str());
+        startTask([](double s, std::function<void()> d) -> ke::Task {
+            co_await ke::wait(s);
+            d();
+        }(seconds, std::move(done)));
+        return true;
+    }
+    if (c.name == "se" || c.name == "PlaySE") {
+        if (!c.args.empty()) PlaySe(c.args[0]);
+        done();
+        return true;
+    }
+    // A handler named like the command (`<<細い木の棒を手に入れる>>`).
+    if (CallHandler(c.name)) {
+        done();
+        return true;
+    }
+    auto it = Commands().find(c.name);
+    if (it != Commands().end()) return it->second(*this, c, std::move(done));
+    return false;
+}

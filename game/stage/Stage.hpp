@@ -1,0 +1,150 @@
+#pragma once
+// The base of every room and story scene script: the start sequence, the reveal, handing control
+// to the player, the contract with the dialogue flowchart, and the actions room scripts and their
+// dialogue blocks call by name.
+//
+// A room script derives from Stage, names its handlers once in its constructor (`Handler(...)`)
+// and overrides Start() with its own start sequence built from Initialize / FadeOut / GameStart.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/core/Task.hpp"
+#include "engine/scene/GameObject.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/characters/CharacterDirection.hpp"
+#include "game/dialogue/FlowchartComponent.hpp"
+
+class Player;
+class Character;
+class DoorEvent;
+
+class Stage : public ke::Component {
+public:
+    enum class State { IDLE = 0, TALK = 1 };
+    static constexpr const char* PATH_GRAVE = "Prefabs/Objects/Grave";
+    static constexpr const char* HAS_ITEMS_VARIABLE = "アイテムを持っているか";
+    // The item-selection naming contract of room handlers.
+    static constexpr const char* ITEM_SELECT_OPEN_PREFIX = "アイテム欄を開く_";
+    static constexpr const char* ITEM_SELECT_USE_PREFIX = "アイテムを使う_";
+
+    // Set in the scene (from the room's map).
+    std::string BGM;  // the room's music clip, empty for none
+    bool UseDebugMode = false;
+    ke::Vec2 InitialPlayerPosition{0, 0};
+    CharacterDirection InitialPlayerDirection = CharacterDirection::DOWN;
+    std::optional<ke::Rect> CameraBounds;  // the room's camera bounds, from its map
+    bool HasInitialCameraPosition = false;
+    ke::Vec2 InitialCameraPosition{0, 0};
+
+    ::Player* Player() const;
+    FlowchartComponent* Flowchart() const { return _flowchart; }
+    State CurrentState() const { return _state; }
+    ke::GameObject* Characters() const { return _characters; }
+    ke::GameObject* Objects() const { return _objects; }
+    ke::GameObject* Effects() const { return _effects; }
+
+    // The story scene's script, or null when the active scene has none (the title).
+    static Stage* Current();
+
+    // --- handlers named by maps and dialogue scripts ---
+    void Handler(const std::string& name, std::function<void()> f) { _handlers[name] = std::move(f); }
+    // Also true for "アイテム欄を開く_X" when the room has "アイテムを使う_X".
+    bool HasHandler(const std::string& name) const;
+    bool CallHandler(const std::string& name);
+    const std::map<std::string, std::function<void()>>& Handlers() const { return _handlers; }
+    // Blocks a room script starts, for the content checker.
+    void UsesBlock(const std::string& block) { _blocks.push_back(block); }
+    const std::vector<std::string>& UsedBlocks() const { return _blocks; }
+
+    // --- life cycle ---
+    ke::Task WaitDebugModePreparation();
+    ke::Task Initialize();
+    ke::Task FadeIn(float duration = 0.75f);
+    ke::Task FadeOut(float duration = 0.5f);
+    void GameStart();
+    void GameResume();
+    void FlowchartStart(const std::string& blockName, bool activate = true, bool changeDir = true);
+    void FlowchartStartedAction(bool changeDir);
+    void FlowchartFinishedAction();
+    void ForcefullyFlowchartFinishedAction();
+    void ActivateAfterEvent();
+    void DeactivateAfterEvent();
+    void ReachingEventStart();
+    void InitializeUiPosition();
+
+    // --- progress ---
+    bool HasCompletedQuest(const std::string& name) const;
+    void CompleteQuest(const std::string& name);
+    bool HasItems() const;
+    bool HasItem(const std::string& name) const;
+    void CheckItems();
+    void GetItem(const std::string& item, bool doStaging = true);
+    void RemoveItem(const std::string& item);
+    bool HasEvent(const std::string& name) const;
+    void AddEvent(const std::string& name);
+    void RemoveEvent(const std::string& name);
+    void ClearSearchEvent();
+    std::string GetPlayableCharacter() const;
+    void SetPlayableCharacter(const std::string& value);
+    // Copies the quests into the flowchart's boolean variables of the same names.
+    void MirrorQuestsToFlowchart();
+
+    // --- item selection ---
+    void ShowItemSelectWindow(std::function<void()> action);
+    bool CheckSelectItem(const std::string& answer) const;
+
+    // --- deaths and game-over ---
+    ke::Task Death(Character& character);
+    ke::Task FallGrave(ke::GameObject& target, bool playSE = true);
+    void GameOver(const std::string& scene, ke::Vec2 position, CharacterDirection dir, const std::string& message);
+
+    // --- doors, camera, effects ---
+    void OpenTheDoorEvent(DoorEvent& door);
+    void ChangeCameraPosition(ke::Vec2 targetPos);
+    ke::Task CameraMoveX(float x, CameraController::Speed speed = CameraController::Speed::RELAXED, ke::Ease ease = ke::Ease::Linear);
+    ke::Task CameraMoveY(float y, CameraController::Speed speed = CameraController::Speed::NORMAL, ke::Ease ease = ke::Ease::Linear);
+    ke::Task Attack(ke::GameObject& target, const std::string& effect);
+    ke::Task SpownEffect(ke::Vec2 pos, const std::string& effect);
+    void FadeDisplay(float fadein = 1, float interval = 1, float fadeout = 1);
+
+    // --- player gestures ---
+    void JumpPlayer();
+    void OneJumpPlayer();
+    void ShakePlayer();
+    void PlayerChangeDirectionRight();
+    void PlayerChangeDirectionLeft();
+    void PlayerChangeDirectionUp();
+    void PlayerChangeDirectionDown();
+    void ShowPlayerEmotion(int onceEmotionType);
+    void PlaySeBikkuri();
+    void PlaySeQuestion();
+    void ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirection dir);
+
+    // Runs a dialogue command: `call Handler`, `wait SECONDS`, `se NAME` and the room's own.
+    bool HandleCommand(const ke::dialogue::Command& command, std::function<void()> done);
+    // Commands any room understands, added by the dialogue and UI subsystems.
+    using CommandFn = std::function<bool(Stage&, const ke::dialogue::Command&, std::function<void()> done)>;
+    static void AddCommand(const std::string& name, CommandFn fn) { Commands()[name] = std::move(fn); }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+protected:
+    // The room's own start sequence; by default: Initialize, mirror the quests, reveal, GameStart.
+    virtual ke::Task Start();
+    // Room-specific set-up from the saved progress (step 3 of the start sequence).
+    virtual void SetUpRoom() {}
+
+private:
+    static std::map<std::string, CommandFn>& Commands();
+    ::Player* _player = nullptr;
+    ke::AliveToken _playerAlive;
+    FlowchartComponent* _flowchart = nullptr;
+    ke::GameObject *_characters = nullptr, *_objects = nullptr, *_effects = nullptr;
+    State _state = State::IDLE;
+    std::map<std::string, std::function<void()>> _handlers;
+    std::vector<std::string> _blocks;
+};

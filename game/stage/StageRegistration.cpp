@@ -1,0 +1,90 @@
+#include "game/stage/StageRegistration.hpp"
+
+#include "game/characters/CharacterHooks.hpp"
+#include "game/core/SceneRegistry.hpp"
+#include "game/core/StateDump.hpp"
+#include "game/stage/EventManager.hpp"
+#include "game/stage/Events.hpp"
+#include "game/stage/Rooms.hpp"
+#include "game/stage/Stage.hpp"
+#include "game/stage/TestMap.hpp"
+
+namespace {
+nlohmann::json RoomState() {
+    auto* stage = Stage::Current();
+    if (!stage) return nullptr;
+    auto& scene = *stage->gameObject().scene();
+    auto pos = [](ke::GameObject& o) { return nlohmann::json::array({o.position().x, o.position().y}); };
+    nlohmann::json room{{"scene", scene.name()}};
+    nlohmann::json spots = nlohmann::json::array(), areas = nlohmann::json::array(), doors = nlohmann::json::array(),
+                   transitions = nlohmann::json::array(), persons = nlohmann::json::array();
+    std::vector<SearchEvent*> se;
+    scene.collect(se);
+    for (auto* s : se)
+        spots.push_back({{"name", s->gameObject().name()}, {"handlers", s->Event().names}, {"position", pos(s->gameObject())},
+                         {"active", s->IsBehavior() && s->gameObject().activeInHierarchy()}});
+    std::vector<ReachingEvent*> re;
+    scene.collect(re);
+    for (auto* r : re)
+        areas.push_back({{"name", r->gameObject().name()}, {"handlers", r->events.names}, {"position", pos(r->gameObject())},
+                         {"npc", dynamic_cast<NpcReachingEvent*>(r) != nullptr},
+                         {"active", r->IsBehavior() && r->gameObject().activeInHierarchy()}});
+    std::vector<DoorEvent*> de;
+    scene.collect(de);
+    for (auto* d : de)
+        doors.push_back({{"name", d->gameObject().name()}, {"targetScene", d->GetTargetScene()},
+                         {"targetPosition", Transition::TargetPositionName(d->destination.TargetPosition)},
+                         {"position", pos(d->gameObject())}, {"active", d->gameObject().activeInHierarchy()}, {"open", d->IsOpen()}});
+    std::vector<TransitionEvent*> te;
+    scene.collect(te);
+    for (auto* t : te)
+        transitions.push_back({{"name", t->gameObject().name()}, {"targetScene", t->destination.GetTargetScene()},
+                               {"targetPosition", Transition::TargetPositionName(t->destination.TargetPosition)},
+                               {"position", pos(t->gameObject())}, {"active", t->gameObject().activeInHierarchy()}});
+    if (auto* chars = stage->Characters())
+        for (auto& c : chars->children())
+            persons.push_back({{"name", c->name()}, {"position", pos(*c)}, {"shown", c->activeInHierarchy()}});
+    room["searchSpots"] = spots;
+    room["reachingAreas"] = areas;
+    room["doors"] = doors;
+    room["transitions"] = transitions;
+    room["persons"] = persons;
+    room["state"] = stage->CurrentState() == Stage::State::TALK ? "TALK" : "IDLE";
+    return room;
+}
+}  // namespace
+
+void RegisterStage() {
+    SceneRegistry::Get().masterExtras.push_back([](ke::Scene& scene) {
+        auto& o = scene.createObject("EventManager");
+        o.addChild("EventSystem");
+        o.addComponent<EventManager>();
+    });
+    auto& hooks = CharacterHooks::Get();
+    hooks.setIsDuringEvent = [](bool b) {
+        if (auto* em = EventManager::InstanceIfPresent()) em->SetIsDuringEvent(b);
+    };
+    hooks.nearSearchPosition = []() -> std::optional<ke::Vec2> {
+        auto* em = EventManager::InstanceIfPresent();
+        if (!em || !em->NearSearchEvent()) return std::nullopt;
+        return em->NearSearchEventPosition();
+    };
+    hooks.searchEventBegin = [] {
+        if (auto* em = EventManager::InstanceIfPresent()) em->SearchEventBegin();
+    };
+
+    auto& dump = StateDump::Get();
+    dump.Add("room", RoomState);
+    dump.Add("isDuringEvent", [] {
+        auto* em = EventManager::InstanceIfPresent();
+        return em && em->IsDuringEvent();
+    });
+    dump.Add("nearSearchEvent", []() -> nlohmann::json {
+        auto* em = EventManager::InstanceIfPresent();
+        auto* e = em ? em->NearSearchEvent() : nullptr;
+        if (!e) return nullptr;
+        return e->Event().names;
+    });
+
+    RegisterTestMaps();
+}
