@@ -14,8 +14,12 @@
 #include "game/core/StateDump.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/devtools/DevTools.hpp"
+#include "game/services/Services.hpp"
+#include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
+#include "game/stage/StageRegistration.hpp"
 
 namespace {
 void RegisterDumpSections() {
@@ -50,6 +54,10 @@ void Game::Setup() {
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
     app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
     RegisterTitleScene();
+    RegisterStage();
+    RegisterMenu();
+    RegisterServices();
+    DevTools::RegisterDevTools();
     RegisterDumpSections();
     RegisterCharacters();
     RegisterInput();
