@@ -14,9 +14,6 @@
 #include "game/core/StateDump.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
-#include "game/devtools/DevTools.hpp"
-#include "game/services/Services.hpp"
-#include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/StageRegistration.hpp"
@@ -55,9 +52,6 @@ void Game::Setup() {
     app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
     RegisterTitleScene();
     RegisterStage();
-    RegisterMenu();
-    RegisterServices();
-    DevTools::RegisterDevTools();
     RegisterDumpSections();
     RegisterCharacters();
     RegisterInput();
