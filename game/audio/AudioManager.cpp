@@ -241,6 +241,9 @@ void AudioManager::SaveAudioVolume() {
 // --- wiring -----------------------------------------------------------------------------------
 
 void RegisterAudio() {
+    static bool registered = false;  // once per process, whoever asks first
+    if (registered) return;
+    registered = true;
     SceneRegistry::Get().masterExtras.push_back(
         [](ke::Scene& scene) { scene.createObject("AudioManager").addComponent<AudioManager>(); });
     auto& services = GameHooks::Get().startUpServices;
