@@ -2,6 +2,9 @@
 // beside this one (app/Commands*.cpp) and adds its registration call here.
 #include "app/Driver.hpp"
 
+void RegisterPlayerDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
+    RegisterPlayerDriverCommands();
 }

@@ -14,6 +14,7 @@
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/Transition.hpp"
 #include "game/save/DataDirectory.hpp"
 
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(cmd->dataDir, ec);
         DataDirectory::Set(cmd->dataDir);
+    }
+
+    if (!cmd->safeArea.empty()) {
+        ke::Rect area;
+        if (!DeviceScreen::ParseSafeArea(cmd->safeArea, area)) {
+            std::fprintf(stderr, "kestrune: --safe-area needs X,Y,W,H in reference pixels\n");
+            return 2;
+        }
+        DeviceScreen::SetSafeArea(area);
     }
 
     ke::AppConfig config;

@@ -7,6 +7,7 @@
 
 #include "game/characters/Character.hpp"
 #include "game/characters/CharacterDirection.hpp"
+#include "game/characters/Emotions.hpp"
 
 namespace ke {
 class Rigidbody2D;

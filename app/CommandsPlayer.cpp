@@ -1,0 +1,250 @@
+// Driver commands that play the player's part: the stick, walking to a point around walls,
+// facing, the dash and search buttons. All of them go through touches on the on-screen controls.
+//
+//   stick DEG SECONDS        hold the current controller at that angle (0 = right, 90 = up)
+//   walk_to X Y [TIMEOUT]    steer the player to a point, finding a way around walls
+//   face DIR                 turn the player (DOWN, UP, RIGHT, LEFT)
+//   dash on|off              press or release the dash button
+//   search                   tap the search button
+#include <algorithm>
+#include <cmath>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+#include "app/Driver.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/ui/UI.hpp"
+#include "game/characters/CharacterFactory.hpp"
+#include "game/characters/Player.hpp"
+#include "game/input/ControllerManager.hpp"
+#include "game/input/Joystick.hpp"
+#include "game/input/PadAndButtons.hpp"
+#include "game/stage/PlayerManager.hpp"
+
+namespace {
+using R = Driver::Result;
+constexpr int STICK_FINGER = 9;
+constexpr int DASH_FINGER = 8;
+
+Player* player() {
+    auto* pm = PlayerManager::InstanceIfPresent();
+    return pm ? pm->GetPlayer() : nullptr;
+}
+
+ke::Vec2 centreOf(ke::Component* c) {
+    auto* r = c ? c->gameObject().getComponent<ke::UIRect>() : nullptr;
+    return r ? r->absolute().center() : ke::Vec2{};
+}
+
+// Where a finger goes down to take the current controller.
+bool stickOrigin(ke::Vec2& out, std::string& error) {
+    auto* cm = ControllerManager::InstanceIfPresent();
+    Joystick* j = cm ? cm->CurrentJoystick() : nullptr;
+    if (!j) return error = "no on-screen controller", false;
+    if (!cm->IsShown()) return error = "the on-screen controller is not shown (the player has no control)", false;
+    if (cm->CurrentController != ControllerManager::Controller::FloatingJoystick) {
+        out = j->BaseCentre();
+        return true;
+    }
+    // The floating stick: any point of the play area that no other UI covers.
+    for (ke::Vec2 p : {ke::Vec2{420, 1380}, ke::Vec2{640, 1200}, ke::Vec2{300, 900}, ke::Vec2{640, 700}, ke::Vec2{200, 1600}})
+        if (!ke::UISystem::instance().hitTest(p)) {
+            out = p;
+            return true;
+        }
+    return error = "no free place on the screen to put the stick", false;
+}
+
+ke::Vec2 fingerAt(ke::Vec2 origin, float radians, float radius) {
+    return {origin.x + std::cos(radians) * radius * 0.9f, origin.y - std::sin(radians) * radius * 0.9f};
+}
+
+float stickRadius() {
+    auto* cm = ControllerManager::InstanceIfPresent();
+    Joystick* j = cm ? cm->CurrentJoystick() : nullptr;
+    return j ? j->BaseRadius() : 180.0f;
+}
+
+// --- a way around walls: A* over a grid of free spots ----------------------------------------------
+
+struct Grid {
+    static constexpr float CELL = 0.25f;
+    ke::Vec2 origin;
+    int w = 0, h = 0;
+    std::vector<int8_t> free;  // -1 unknown, 0 blocked, 1 free
+    ke::Rigidbody2D* self = nullptr;
+
+    ke::Vec2 centre(int x, int y) const { return {origin.x + (x + 0.5f) * CELL, origin.y + (y + 0.5f) * CELL}; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+    bool isFree(int x, int y) {
+        if (!inside(x, y)) return false;
+        int8_t& f = free[static_cast<size_t>(y * w + x)];
+        if (f < 0) {
+            ke::Vec2 body = centre(x, y) + ke::Vec2{0, PLAYER_RADIUS};
+            float side = 2 * PLAYER_RADIUS + 0.08f;
+            auto hits = ke::PhysicsWorld::instance().overlapBox(body, {side, side}, false);
+            f = 1;
+            for (auto* c : hits)
+                if (c->attachedRigidbody() != self) f = 0;
+        }
+        return f == 1;
+    }
+    std::pair<int, int> cellOf(ke::Vec2 p) const {
+        return {static_cast<int>(std::floor((p.x - origin.x) / CELL)), static_cast<int>(std::floor((p.y - origin.y) / CELL))};
+    }
+    bool lineFree(ke::Vec2 a, ke::Vec2 b) {
+        float len = (b - a).length();
+        int steps = std::max(1, static_cast<int>(len / (CELL * 0.5f)));
+        for (int i = 0; i <= steps; ++i) {
+            auto [x, y] = cellOf(lerp(a, b, static_cast<float>(i) / steps));
+            if (!isFree(x, y)) return false;
+        }
+        return true;
+    }
+};
+
+bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
+    Grid g;
+    g.self = self;
+    float margin = 12;
+    g.origin = {std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin};
+    g.w = static_cast<int>((std::abs(from.x - to.x) + 2 * margin) / Grid::CELL) + 1;
+    g.h = static_cast<int>((std::abs(from.y - to.y) + 2 * margin) / Grid::CELL) + 1;
+    g.free.assign(static_cast<size_t>(g.w * g.h), -1);
+    auto [sx, sy] = g.cellOf(from);
+    auto [tx, ty] = g.cellOf(to);
+    if (!g.isFree(tx, ty)) return error = "walk_to: the point is inside a wall or a person", false;
+    auto key = [&](int x, int y) { return y * g.w + x; };
+    std::vector<float> cost(static_cast<size_t>(g.w * g.h), 1e30f);
+    std::vector<int> came(static_cast<size_t>(g.w * g.h), -1);
+    using Node = std::pair<float, int>;
+    std::priority_queue<Node, std::vector<Node>, std::greater<>> open;
+    auto heuristic = [&](int x, int y) { return std::hypot(static_cast<float>(x - tx), static_cast<float>(y - ty)); };
+    cost[static_cast<size_t>(key(sx, sy))] = 0;
+    open.push({heuristic(sx, sy), key(sx, sy)});
+    bool found = false;
+    while (!open.empty()) {
+        auto [f, k] = open.top();
+        open.pop();
+        int x = k % g.w, y = k / g.w;
+        if (x == tx && y == ty) {
+            found = true;
+            break;
+        }
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dy) continue;
+                int nx = x + dx, ny = y + dy;
+                if (!g.isFree(nx, ny)) continue;
+                if (dx && dy && (!g.isFree(x + dx, y) || !g.isFree(x, y + dy))) continue;  // no corner cutting
+                float c = cost[static_cast<size_t>(k)] + (dx && dy ? 1.4142f : 1.0f);
+                size_t nk = static_cast<size_t>(key(nx, ny));
+                if (c < cost[nk]) {
+                    cost[nk] = c;
+                    came[nk] = k;
+                    open.push({c + heuristic(nx, ny), static_cast<int>(nk)});
+                }
+            }
+    }
+    if (!found) return error = "walk_to: no way there", false;
+    std::vector<ke::Vec2> cells;
+    for (int k = key(tx, ty); k != -1; k = came[static_cast<size_t>(k)]) cells.push_back(g.centre(k % g.w, k / g.w));
+    std::reverse(cells.begin(), cells.end());
+    cells.back() = to;
+    // Straighten: keep only the corners the way needs.
+    path.clear();
+    ke::Vec2 at = from;
+    size_t i = 0;
+    while (i < cells.size()) {
+        size_t j = cells.size() - 1;
+        while (j > i && !g.lineFree(at, cells[j])) --j;
+        path.push_back(cells[j]);
+        at = cells[j];
+        i = j + 1;
+    }
+    return true;
+}
+}  // namespace
+
+void RegisterPlayerDriverCommands() {
+    Driver::AddCommand("stick", "stick DEG SECONDS", [](Driver& d, const Driver::Args& a) {
+        double deg, seconds;
+        if (a.size() != 2 || !Driver::ParseNumber(a[0], deg) || !Driver::ParseNumber(a[1], seconds))
+            return R::Fail("stick needs DEG SECONDS");
+        ke::Vec2 origin;
+        std::string error;
+        if (!stickOrigin(origin, error)) return R::Fail("stick: " + error);
+        float rad = static_cast<float>(deg * M_PI / 180.0);
+        d.TouchDown(STICK_FINGER, origin);
+        d.TouchMove(STICK_FINGER, fingerAt(origin, rad, stickRadius()));
+        d.RunFrames(std::max(0, static_cast<int>(seconds * 60 + 0.5) - 2));
+        d.TouchUp(STICK_FINGER);
+        return R::Ok();
+    });
+    Driver::AddCommand("walk_to", "walk_to X Y [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
+        double x, y, timeout = 30;
+        if (a.size() < 2 || !Driver::ParseNumber(a[0], x) || !Driver::ParseNumber(a[1], y) ||
+            (a.size() > 2 && !Driver::ParseNumber(a[2], timeout)))
+            return R::Fail("walk_to needs X Y [TIMEOUT]");
+        Player* p = player();
+        if (!p) return R::Fail("walk_to: there is no player");
+        ke::Vec2 goal{static_cast<float>(x), static_cast<float>(y)};
+        std::vector<ke::Vec2> path;
+        std::string error;
+        if (!findPath(p->Position(), goal, p->Body2D(), path, error)) return R::Fail(error);
+        ke::Vec2 origin;
+        if (!stickOrigin(origin, error)) return R::Fail("walk_to: " + error);
+        float radius = stickRadius();
+        size_t next = 0;
+        bool down = false;
+        int frames = static_cast<int>(timeout * 60);
+        for (int f = 0; f < frames; ++f) {
+            p = player();
+            if (!p) break;
+            ke::Vec2 pos = p->Position();
+            while (next < path.size() && (path[next] - pos).length() < (next + 1 == path.size() ? 0.08f : 0.2f)) ++next;
+            if (next >= path.size()) {
+                if (down) d.TouchUp(STICK_FINGER);
+                d.RunFrames(1);  // the player's next step sees the stick released
+                return R::Ok();
+            }
+            ke::Vec2 dir = path[next] - pos;
+            ke::Vec2 finger = fingerAt(origin, std::atan2(dir.y, dir.x), radius);
+            if (!down) {
+                d.TouchDown(STICK_FINGER, origin);
+                down = true;
+            }
+            d.TouchMove(STICK_FINGER, finger);
+        }
+        if (down) d.TouchUp(STICK_FINGER);
+        ke::Vec2 pos = p ? p->Position() : ke::Vec2{};
+        return R::Fail("walk_to: did not arrive in time; the player stands at " + std::to_string(pos.x) + " " +
+                       std::to_string(pos.y));
+    });
+    Driver::AddCommand("face", "face DOWN|UP|RIGHT|LEFT", [](Driver& d, const Driver::Args& a) {
+        auto dir = a.size() == 1 ? CharacterDirectionFromName(a[0]) : std::nullopt;
+        if (!dir) return R::Fail("face needs DOWN, UP, RIGHT or LEFT");
+        Player* p = player();
+        if (!p) return R::Fail("face: there is no player");
+        p->TurnTo(*dir);
+        d.RunFrames(1);
+        return R::Ok();
+    });
+    Driver::AddCommand("dash", "dash on|off", [](Driver& d, const Driver::Args& a) {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return R::Fail("dash needs on or off");
+        auto* dash = ke::SceneManager::instance().findObjectOfType<DashButton>();
+        if (!dash) return R::Fail("dash: there is no dash button");
+        if (a[0] == "on") d.TouchDown(DASH_FINGER, centreOf(dash));
+        else d.TouchUp(DASH_FINGER);
+        return R::Ok();
+    });
+    Driver::AddCommand("search", "search", [](Driver& d, const Driver::Args&) {
+        auto* search = ke::SceneManager::instance().findObjectOfType<SearchButton>();
+        if (!search) return R::Fail("search: there is no search button");
+        d.Tap(centreOf(search));
+        return R::Ok();
+    });
+}
