@@ -4,7 +4,16 @@
 
 void RegisterPlayerDriverCommands();
 
+void RegisterTitleDriverCommands();
+
+void RegisterSaveDriverCommands();
+
+void RegisterRoomDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
+    RegisterRoomDriverCommands();
+    RegisterSaveDriverCommands();
     RegisterPlayerDriverCommands();
+    RegisterTitleDriverCommands();
 }

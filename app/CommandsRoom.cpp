@@ -1,0 +1,176 @@
+// Driver commands that find their target by the names the story uses, so scripts do not depend on
+// where a map puts things. They steer through the on-screen stick like a person would.
+//
+//   approach HANDLER [TIMEOUT]   walk up to the search spot that calls HANDLER, face it, stop there
+//   enter SCENE [TIMEOUT]        walk into the walk-in spot, or search the door, that leads to SCENE
+//   trigger HANDLER [TIMEOUT]    walk into the reaching area whose handlers call HANDLER
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/Driver.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/characters/Player.hpp"
+#include "game/stage/EventManager.hpp"
+#include "game/stage/Events.hpp"
+#include "game/stage/PlayerManager.hpp"
+#include "game/stage/Stage.hpp"
+#include "game/core/TransitionManager.hpp"
+
+namespace {
+using R = Driver::Result;
+
+Player* player() {
+    auto* pm = PlayerManager::InstanceIfPresent();
+    return pm ? pm->GetPlayer() : nullptr;
+}
+
+std::string num(float v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+template <class T>
+std::vector<T*> inRoom() {
+    std::vector<T*> out;
+    if (auto* stage = Stage::Current()) stage->gameObject().scene()->collect(out);
+    return out;
+}
+
+bool calls(const HandlerList& list, const std::string& handler) {
+    return std::find(list.names.begin(), list.names.end(), handler) != list.names.end();
+}
+
+ke::Rect areaOf(ke::GameObject& o) {
+    if (auto* c = o.getComponent<ke::Collider2D>()) return c->bounds();
+    ke::Vec2 p = o.position();
+    return {p.x - 0.5f, p.y - 0.5f, 1, 1};
+}
+
+// Places to stand next to an area, each with the stick angle that faces into it: below, above,
+// left, right, nearest first.
+struct Stand {
+    ke::Vec2 at;
+    float facing;  // degrees
+};
+std::vector<Stand> standsAround(const ke::Rect& a, ke::Vec2 from) {
+    const float gap = 0.45f;
+    ke::Vec2 c = a.center();
+    std::vector<Stand> s{{{c.x, a.y - gap - 0.3f}, 90},
+                         {{c.x, a.y + a.h + gap}, 270},
+                         {{a.x - gap - 0.1f, c.y - 0.3f}, 0},
+                         {{a.x + a.w + gap + 0.1f, c.y - 0.3f}, 180}};
+    std::stable_sort(s.begin(), s.end(), [&](auto& l, auto& r) { return (l.at - from).length() < (r.at - from).length(); });
+    return s;
+}
+
+bool walkTo(Driver& d, ke::Vec2 p, double timeout, std::string& error) {
+    auto r = d.Execute("walk_to " + num(p.x) + " " + num(p.y) + " " + num(static_cast<float>(timeout)));
+    if (!r.ok) error = r.message;
+    return r.ok;
+}
+
+bool inEvent() {
+    auto* em = EventManager::InstanceIfPresent();
+    Player* p = player();
+    return (em && em->IsDuringEvent()) || !p || !p->IsActive();
+}
+
+double timeoutArg(const Driver::Args& a, size_t i) {
+    double t = 60;
+    if (i < a.size()) Driver::ParseNumber(a[i], t);
+    return t;
+}
+
+// Walks next to the spot and pushes the stick towards it until the spot registers.
+R approachSpot(Driver& d, SearchEvent& spot, double timeout) {
+    Player* p = player();
+    if (!p) return R::Fail("there is no player in this room");
+    ke::Rect area = areaOf(spot.gameObject());
+    std::string lastError = "no free place next to it";
+    for (const Stand& s : standsAround(area, p->Position())) {
+        std::string error;
+        if (!walkTo(d, s.at, timeout, error)) {
+            lastError = error;
+            continue;
+        }
+        for (int tries = 0; tries < 6; ++tries) {
+            if (EventManager::Instance()->NearSearchEvent() == &spot) return R::Ok();
+            d.Execute("stick " + num(s.facing) + " 0.1");
+            d.RunFrames(2);
+        }
+        if (EventManager::Instance()->NearSearchEvent() == &spot) return R::Ok();
+        lastError = "stood next to it but it did not register";
+    }
+    return R::Fail(lastError);
+}
+}  // namespace
+
+void RegisterRoomDriverCommands() {
+    Driver::AddCommand("approach", "approach HANDLER [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
+        if (a.empty()) return R::Fail("approach needs a handler name");
+        for (auto* spot : inRoom<SearchEvent>())
+            if (calls(spot->Event(), a[0]) && spot->gameObject().activeInHierarchy()) {
+                auto r = approachSpot(d, *spot, timeoutArg(a, 1));
+                return r.ok ? r : R::Fail("approach " + a[0] + ": " + r.message);
+            }
+        return R::Fail("approach: no search spot in this room calls " + a[0]);
+    });
+    Driver::AddCommand("trigger", "trigger HANDLER [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
+        if (a.empty()) return R::Fail("trigger needs a handler name");
+        Player* p = player();
+        if (!p) return R::Fail("trigger: there is no player in this room");
+        for (auto* area : inRoom<ReachingEvent>()) {
+            if (!calls(area->events, a[0]) || dynamic_cast<NpcReachingEvent*>(area) || !area->gameObject().activeInHierarchy()) continue;
+            ke::Rect r = areaOf(area->gameObject());
+            std::string error = "no way there";
+            for (const Stand& s : standsAround(r, p->Position())) {
+                if (!walkTo(d, s.at, timeoutArg(a, 1), error)) continue;
+                for (int i = 0; i < 20 && !inEvent(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
+                if (inEvent()) return R::Ok();
+                error = "walked in but nothing happened";
+            }
+            return R::Fail("trigger " + a[0] + ": " + error);
+        }
+        return R::Fail("trigger: no reaching area in this room calls " + a[0]);
+    });
+    Driver::AddCommand("enter", "enter SCENE [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
+        if (a.empty()) return R::Fail("enter needs a scene name");
+        Player* p = player();
+        if (!p) return R::Fail("enter: there is no player in this room");
+        auto& sm = ke::SceneManager::instance();
+        std::string here = sm.activeScene();
+        auto left = [&] { return sm.activeScene() != here || TransitionManager::Instance()->IsFade(); };
+        for (auto* t : inRoom<TransitionEvent>()) {
+            if (t->destination.GetTargetScene() != a[0] || !t->gameObject().activeInHierarchy()) continue;
+            ke::Rect r = areaOf(t->gameObject());
+            std::string error = "no way there";
+            for (const Stand& s : standsAround(r, p->Position())) {
+                if (!walkTo(d, s.at, timeoutArg(a, 1), error)) continue;
+                for (int i = 0; i < 20 && !left(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
+                if (left()) return R::Ok();
+                error = "walked in but the room did not change";
+            }
+            return R::Fail("enter " + a[0] + ": " + error);
+        }
+        // A door: the search spot on it (the one nearest to the door) opens it.
+        for (auto* door : inRoom<DoorEvent>()) {
+            if (door->GetTargetScene() != a[0] || !door->gameObject().activeInHierarchy()) continue;
+            SearchEvent* best = nullptr;
+            float bestDistance = 2.0f;
+            for (auto* spot : inRoom<SearchEvent>()) {
+                float dist = (spot->gameObject().position() - door->gameObject().position()).length();
+                if (dist < bestDistance) best = spot, bestDistance = dist;
+            }
+            if (!best) return R::Fail("enter " + a[0] + ": the door has no search spot to open it");
+            auto r = approachSpot(d, *best, timeoutArg(a, 1));
+            if (!r.ok) return R::Fail("enter " + a[0] + ": " + r.message);
+            d.Execute("search");
+            if (!d.RunUntil(left, 2)) return R::Fail("enter " + a[0] + ": searched the door but the room did not change");
+            return R::Ok();
+        }
+        return R::Fail("enter: nothing in this room leads to " + a[0]);
+    });
+}
