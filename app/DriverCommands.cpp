@@ -4,16 +4,10 @@
 
 void RegisterPlayerDriverCommands();
 
-void RegisterTitleDriverCommands();
-
-void RegisterSaveDriverCommands();
-
 void RegisterRoomDriverCommands();
 
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterRoomDriverCommands();
-    RegisterSaveDriverCommands();
     RegisterPlayerDriverCommands();
-    RegisterTitleDriverCommands();
 }
