@@ -41,28 +41,26 @@ int TileMapGraphics::drawLayer(Renderer& r, size_t index, double time) const {
     CellPos hi = m.cellAt({cam.x + view.x / 2, cam.y + view.y / 2});
     int drawn = 0;
     TextureRegion region{_texture, {}};
-    {
-        const int w = layer.grid.width(), h = layer.grid.height();
-        Vec2 offset{layer.offset.x / m.tileWidth, -layer.offset.y / m.tileHeight};
-        int ox = static_cast<int>(std::ceil(std::fabs(offset.x))), oy = static_cast<int>(std::ceil(std::fabs(offset.y)));
-        int x0 = std::max(0, lo.x - 1 - ox), x1 = std::min(w - 1, hi.x + 1 + ox);
-        int y0 = std::max(0, lo.y - 1 - oy), y1 = std::min(h - 1, hi.y + 1 + oy);
-        Color tint = Color::white().withAlpha(layer.opacity);
-        for (int y = y0; y <= y1; ++y) {
-            const int32_t* row = layer.pieces.data() + static_cast<size_t>(y) * w;
-            for (int x = x0; x <= x1; ++x) {
-                int32_t p = row[x];
-                if (p < 0) continue;
-                region.src = _atlas.pieces[p].frameAt(time);
-                uint8_t flip = layer.grid.flip(x, y);
-                Vec2 pos = m.cellCorner(x, y) + offset;
-                if (flip == 0) {
-                    r.drawWorld(region, pos, {0, 0}, tint);
-                } else {
-                    r.drawWorld(region, pos, {0, 0}, tint, (flip & TileGrid::FlipX) != 0, {1, (flip & TileGrid::FlipY) ? -1.0f : 1.0f});
-                }
-                ++drawn;
+    const int w = layer.grid.width(), h = layer.grid.height();
+    Vec2 offset{layer.offset.x / m.tileWidth, -layer.offset.y / m.tileHeight};
+    int ox = static_cast<int>(std::ceil(std::fabs(offset.x))), oy = static_cast<int>(std::ceil(std::fabs(offset.y)));
+    int x0 = std::max(0, lo.x - 1 - ox), x1 = std::min(w - 1, hi.x + 1 + ox);
+    int y0 = std::max(0, lo.y - 1 - oy), y1 = std::min(h - 1, hi.y + 1 + oy);
+    Color tint = Color::white().withAlpha(layer.opacity);
+    for (int y = y0; y <= y1; ++y) {
+        const int32_t* row = layer.pieces.data() + static_cast<size_t>(y) * w;
+        for (int x = x0; x <= x1; ++x) {
+            int32_t p = row[x];
+            if (p < 0) continue;
+            region.src = _atlas.pieces[p].frameAt(time);
+            uint8_t flip = layer.grid.flip(x, y);
+            Vec2 pos = m.cellCorner(x, y) + offset;
+            if (flip == 0) {
+                r.drawWorld(region, pos, {0, 0}, tint);
+            } else {
+                r.drawWorld(region, pos, {0, 0}, tint, (flip & TileGrid::FlipX) != 0, {1, (flip & TileGrid::FlipY) ? -1.0f : 1.0f});
             }
+            ++drawn;
         }
     }
     return drawn;
