@@ -127,7 +127,9 @@ void RegisterRoomDriverCommands() {
             ke::Rect r = areaOf(area->gameObject());
             std::string error = "no way there";
             for (const Stand& s : standsAround(r, p->Position())) {
-                if (!walkTo(d, s.at, timeoutArg(a, 1), error)) continue;
+                bool arrived = walkTo(d, s.at, timeoutArg(a, 1), error);
+                if (inEvent()) return R::Ok();  // the way there already led through the area
+                if (!arrived) continue;
                 for (int i = 0; i < 20 && !inEvent(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
                 if (inEvent()) return R::Ok();
                 error = "walked in but nothing happened";
@@ -148,7 +150,9 @@ void RegisterRoomDriverCommands() {
             ke::Rect r = areaOf(t->gameObject());
             std::string error = "no way there";
             for (const Stand& s : standsAround(r, p->Position())) {
-                if (!walkTo(d, s.at, timeoutArg(a, 1), error)) continue;
+                bool arrived = walkTo(d, s.at, timeoutArg(a, 1), error);
+                if (left()) return R::Ok();  // the way there already led through the spot
+                if (!arrived) continue;
                 for (int i = 0; i < 20 && !left(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
                 if (left()) return R::Ok();
                 error = "walked in but the room did not change";
