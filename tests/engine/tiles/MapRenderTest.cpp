@@ -21,7 +21,6 @@
 #include "engine/tiles/TileMapRenderer.hpp"
 #include "game/tiles/Autotiles.hpp"
 #include "game/tiles/RoomMap.hpp"
-#include "game/tiles/RoomMapObjects.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
@@ -262,28 +261,26 @@ TEST_F(Headless, DrawsOnlyTheCellsInViewAndLayersOfTheirOwnApart) {
     EXPECT_EQ(roofRenderer->cellsDrawnLastFrame(), 0);
 }
 
-TEST_F(Headless, RoomMapGoesIntoTheSceneWithItsWalls) {
+TEST_F(Headless, RoomWallsBlockWhereTheMapIsSolid) {
     LoadedRoom room = LoadRoomMap(MAPS + "TestMap_0.tmj", RoomLookupsFromTables());
     ASSERT_TRUE(room) << room.error;
     {
-        ke::GameObject stage("Stage", nullptr);
-        RoomMapObjects objs;
-        std::string error;
-        ASSERT_TRUE(AddRoomMapObjects(stage, room, ke::Renderer::instance(), objs, error)) << error;
-        ASSERT_EQ(stage.find("Map"), objs.map);
-        std::vector<ke::TileMapRenderer*> renderers;
-        objs.map->getComponentsInChildren(renderers);
-        EXPECT_EQ(renderers.size(), 2u);
+        // As a room is built: the walls of the map as one static collider at the origin.
+        ke::GameObject map("Map", nullptr);
+        std::vector<ke::Rect> rects;
+        std::vector<std::vector<ke::Vec2>> polygons, polylines;
+        room.room.walls(rects, polygons, polylines);
+        ke::ShapesCollider2D& wall = ke::addStaticColliders(map, rects, polygons, {}, polylines);
         auto& w = ke::PhysicsWorld::instance();
-        ke::Collider2D* wall = objs.walls->getComponent<ke::Collider2D>();
-        ASSERT_NE(wall, nullptr);
-        EXPECT_EQ(w.overlapPoint({-5.5f, 3.5f}), wall);   // the pond
-        EXPECT_EQ(w.overlapPoint({-5.5f, 7.5f}), wall);   // the waterfall
-        EXPECT_EQ(w.overlapPoint({-1.5f, 6.6f}), wall);   // the rocks' polygon by the plaza
-        EXPECT_EQ(w.overlapPoint({-1.5f, 5.9f}), nullptr);  // just below the rocks' tip
-        EXPECT_EQ(w.overlapPoint({-5.5f, 11.5f}), wall);  // the chest's collider in the castle
-        EXPECT_EQ(w.overlapPoint({0.5f, 0.5f}), nullptr);  // the path at the origin
-        EXPECT_EQ(w.overlapPoint({-2.5f, 13.5f}), nullptr);  // the castle floor by the soldier
+        EXPECT_EQ(w.overlapPoint({-5.5f, 3.5f}), &wall);      // the pond
+        EXPECT_EQ(w.overlapPoint({-5.5f, 7.5f}), &wall);      // the waterfall
+        EXPECT_EQ(w.overlapPoint({-1.5f, 6.6f}), &wall);      // the rocks' polygon by the plaza
+        EXPECT_EQ(w.overlapPoint({-1.5f, 5.9f}), nullptr);    // just below the rocks' tip
+        EXPECT_EQ(w.overlapPoint({-5.5f, 11.5f}), &wall);     // the chest's collider in the castle
+        EXPECT_EQ(w.overlapPoint({5.5f, 18.5f}), &wall);      // the castle's wall face
+        EXPECT_EQ(w.overlapPoint({0.5f, 0.5f}), nullptr);     // the path at the origin
+        EXPECT_EQ(w.overlapPoint({-2.5f, 13.5f}), nullptr);   // the castle floor by the soldier
+        EXPECT_EQ(w.overlapPoint({0.0f, 11.0f}), nullptr);    // the doorway of the castle
     }
     ke::PhysicsWorld::instance().reset();
 }
