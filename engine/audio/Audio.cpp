@@ -83,11 +83,14 @@ public:
     }
     void update(double seconds) override {
         std::erase_if(_sources, [](const auto& w) { return w.expired(); });
+        if (_paused) return;
         for (auto& w : _sources)
             if (auto s = w.lock()) s->advance(seconds);
     }
+    void setPaused(bool paused) override { _paused = paused; }
 
 private:
+    bool _paused = false;
     std::weak_ptr<std::vector<AudioEvent>> _log;
     std::vector<std::weak_ptr<SimulatedSource>> _sources;
     int _nextId = 0;
@@ -257,8 +260,15 @@ public:
     }
     const char* name() const override { return _state->loopback ? "openal-loopback" : "openal"; }
     std::shared_ptr<AudioSource> createSource() override { return std::make_shared<ALSource>(++_nextId, _state); }
+    void setPaused(bool paused) override {
+        _paused = paused;
+        if (_state->loopback) return;  // a capture simply renders nothing while paused
+        auto pause = reinterpret_cast<void(ALC_APIENTRY*)(ALCdevice*)>(
+            alcGetProcAddress(_state->device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (alcIsExtensionPresent(_state->device, "ALC_SOFT_pause_device") && pause) pause(_state->device);
+    }
     void update(double seconds) override {
-        if (!_wav || !_state->renderSamples) return;
+        if (!_wav || !_state->renderSamples || _paused) return;
         _owed += seconds * _rate;
         auto frames = int64_t(std::floor(_owed));
         _owed -= double(frames);
@@ -311,6 +321,7 @@ private:
     }
     std::shared_ptr<ALState> _state;
     int _nextId = 0;
+    bool _paused = false;
     std::FILE* _wav = nullptr;
     int _rate = 44100;
     double _owed = 0;
@@ -332,6 +343,7 @@ RecordingBackend::RecordingBackend() : _events(std::make_shared<std::vector<Audi
 RecordingBackend::~RecordingBackend() = default;
 std::shared_ptr<AudioSource> RecordingBackend::createSource() { return _inner->createSource(); }
 void RecordingBackend::update(double s) { _inner->update(s); }
+void RecordingBackend::setPaused(bool p) { _inner->setPaused(p); }
 std::vector<std::string> RecordingBackend::startedClips() const {
     std::vector<std::string> out;
     for (const auto& e : *_events)
@@ -370,6 +382,7 @@ AudioBackend& Audio::backend() {
 RecordingBackend* Audio::recording() { return dynamic_cast<RecordingBackend*>(current().get()); }
 
 void Audio::update(double realSeconds) { backend().update(realSeconds); }
+void Audio::setPaused(bool paused) { backend().setPaused(paused); }
 
 bool Audio::capturing() {
     auto* al = dynamic_cast<OpenALBackend*>(current().get());

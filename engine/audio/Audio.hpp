@@ -52,6 +52,8 @@ public:
     virtual const char* name() const = 0;
     virtual std::shared_ptr<AudioSource> createSource() = 0;
     virtual void update(double realSeconds) = 0;
+    // While the app is away everything holds where it is and goes on from there on return.
+    virtual void setPaused(bool paused) = 0;
 };
 
 // What the recording back end saw.
@@ -89,6 +91,8 @@ public:
     // Once per frame with the real seconds that passed.
     static void update(double realSeconds);
     static bool capturing();
+    // For the app going to the background and coming back (the clips hold their place).
+    static void setPaused(bool paused);
 };
 
 // Silent back end; the base of the recording one.
@@ -101,6 +105,7 @@ public:
     const char* name() const override { return "recording"; }
     std::shared_ptr<AudioSource> createSource() override;
     void update(double realSeconds) override;
+    void setPaused(bool paused) override;
 
     const std::vector<AudioEvent>& events() const { return *_events; }
     void clearEvents() { _events->clear(); }

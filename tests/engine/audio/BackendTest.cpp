@@ -59,6 +59,12 @@ TEST_F(Backends, NullSourcePlaysForTheClipLengthScaledByPitch) {
     frames(45);
     EXPECT_TRUE(src->isPlaying());
     EXPECT_NEAR(src->time(), 0.25, 1e-6) << "a loop wraps round";
+    ke::Audio::setPaused(true);  // the app in the background
+    frames(30);
+    EXPECT_NEAR(src->time(), 0.25, 1e-6);
+    ke::Audio::setPaused(false);
+    frames(6);
+    EXPECT_NEAR(src->time(), 0.35, 1e-6);
     src->setClip(tone("other", 1.0));
     EXPECT_FALSE(src->isPlaying()) << "a new clip stops the source";
 
