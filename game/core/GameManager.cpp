@@ -26,7 +26,9 @@ ke::Task GameManager::LoadSceneIfNeeded(const char* name) {
     auto& scenes = ke::SceneManager::instance();
     if (scenes.isLoaded(name)) co_return;
     auto done = scenes.loadAdditive(name);
-    co_await ke::until([done] { return *done; });
+    // The condition is a named local: it must outlive the suspension it is checked across.
+    std::function<bool()> loaded = [done] { return *done; };
+    co_await ke::until(loaded);
 }
 
 ke::Task GameManager::StartUp() {

@@ -102,7 +102,8 @@ ke::Task TransitionManager::SceneSwap(std::string target) {
     std::string leaving = scenes.activeScene();
     if (!leaving.empty()) scenes.unload(leaving);
     auto loaded = scenes.loadAdditive(target);
-    co_await ke::until([loaded] { return *loaded; });
+    std::function<bool()> isLoaded = [loaded] { return *loaded; };
+    co_await ke::until(isLoaded);
 }
 
 void TransitionManager::FadeInTransition(const std::string& targetScene, float duration, float interval) {

@@ -127,6 +127,14 @@ public:
     // Commands any room understands, added by the dialogue and UI subsystems.
     using CommandFn = std::function<bool(Stage&, const ke::dialogue::Command&, std::function<void()> done)>;
     static void AddCommand(const std::string& name, CommandFn fn) { Commands()[name] = std::move(fn); }
+    static bool HasCommand(const std::string& name) { return Commands().count(name) > 0; }
+    // Variables rooms set in their flowcharts besides the quests (the content checker accepts them).
+    static void AddRoomVariable(const std::string& name) { RoomVariables().push_back(name); }
+    static bool IsRoomVariable(const std::string& name) {
+        for (auto& v : RoomVariables())
+            if (v == name) return true;
+        return false;
+    }
 
     void awake() override;
     void start() override;
@@ -140,6 +148,10 @@ protected:
 
 private:
     static std::map<std::string, CommandFn>& Commands();
+    static std::vector<std::string>& RoomVariables() {
+        static std::vector<std::string> v;
+        return v;
+    }
     ::Player* _player = nullptr;
     ke::AliveToken _playerAlive;
     FlowchartComponent* _flowchart = nullptr;
