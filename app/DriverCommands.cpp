@@ -6,8 +6,11 @@ void RegisterPlayerDriverCommands();
 
 void RegisterRoomDriverCommands();
 
+void RegisterTitleDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterRoomDriverCommands();
     RegisterPlayerDriverCommands();
+    RegisterTitleDriverCommands();
 }

@@ -14,10 +14,10 @@
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
-#include "game/stage/ContentCheck.hpp"
 #include "game/camera/ScreenFitting.hpp"
 #include "game/core/Transition.hpp"
 #include "game/save/DataDirectory.hpp"
+#include "game/services/Platform.hpp"
 
 int main(int argc, char** argv) {
     std::string error;
@@ -29,13 +29,6 @@ int main(int argc, char** argv) {
     if (cmd->help) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
-    }
-    if (cmd->checkContent) {
-        // Needs no window: it reads the maps and scripts of every room the build registers.
-        Game::Setup();
-        int faults = CheckContent(std::cout);
-        std::cout << (faults == 0 ? "content check: no faults" : "content check: " + std::to_string(faults) + " fault(s)") << std::endl;
-        return faults == 0 ? 0 : 1;
     }
     if (cmd->headless && cmd->script.empty() && cmd->frames < 0) {
         std::fprintf(stderr, "kestrune: --headless needs --script FILE or --frames N\n");
@@ -72,6 +65,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    Platform::SetInternetReachable(!cmd->offline);
     Game::Setup();
     RegisterAllDriverCommands();
     ke::SceneManager::instance().loadAdditive(SceneName::MASTER);

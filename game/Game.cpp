@@ -14,6 +14,9 @@
 #include "game/core/StateDump.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/devtools/DevTools.hpp"
+#include "game/services/Services.hpp"
+#include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/StageRegistration.hpp"
@@ -51,6 +54,9 @@ void Game::Setup() {
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
     app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
     RegisterTitleScene();
+    RegisterMenu();
+    RegisterServices();
+    DevTools::RegisterDevTools();
     RegisterStage();
     RegisterDumpSections();
     RegisterCharacters();

@@ -100,6 +100,12 @@ void Toggle::click() {
 void Toggle::onPointerClick(const PointerEvent&) { click(); }
 
 void Toggle::draw(Renderer& r, Rect abs, float alpha) {
+    const TextureRegion& art = _isOn ? onArt : offArt;
+    if (art.valid()) {
+        float w = static_cast<float>(art.src.w) * artScale, h = static_cast<float>(art.src.h) * artScale;
+        r.drawScreen(art, {abs.x, abs.y + (abs.h - h) / 2, w, h}, Color::white().withAlpha(alpha));
+        return;
+    }
     float s = std::min(abs.w, abs.h);
     Rect box{abs.x, abs.y + (abs.h - s) / 2, s, s};
     r.fillScreen(box, boxColor.withAlpha(boxColor.a * alpha));

@@ -72,6 +72,8 @@ public:
     bool interactable = true;
     std::function<void(bool)> onValueChanged;
     Color boxColor = Color::rgb8(40, 34, 60), checkColor = Color::rgb8(226, 186, 84);
+    TextureRegion offArt, onArt;  // optional: drawn at the rect's height, keeping the art's aspect
+    float artScale = 4;           // reference pixels per art pixel
 
     bool isOn() const { return _isOn; }
     // Fires onValueChanged when the state changes; turning on turns the group's others off.

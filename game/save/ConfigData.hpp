@@ -11,10 +11,14 @@ public:
     static constexpr const char* SE_VOLUME_KEY = "SeVolume";
     static constexpr float DEFAULT_BGM_VOLUME_VALUE = 1.0f;
     static constexpr float DEFAULT_SE_VOLUME_VALUE = 1.0f;
+    // How fast the say dialog types: 0 slow, 1 normal, 2 fast, 3 instant (the whole line at once).
+    static constexpr const char* TEXT_SPEED_KEY = "TextSpeed";
+    static constexpr int DEFAULT_TEXT_SPEED_VALUE = 1;
 
     bool FirstAppOpen = false;
     float BgmVolume = DEFAULT_BGM_VOLUME_VALUE;
     float SeVolume = DEFAULT_SE_VOLUME_VALUE;
+    int TextSpeed = DEFAULT_TEXT_SPEED_VALUE;
 
     bool Save();
     void Load();
@@ -23,4 +27,5 @@ public:
     void SetFirstAppOpen(bool isOn) { FirstAppOpen = isOn; }
     void SetBgmVolume(float v) { BgmVolume = v; }
     void SetSeVolume(float v) { SeVolume = v; }
+    void SetTextSpeed(int v) { TextSpeed = v < 0 ? 0 : (v > 3 ? 3 : v); }
 };

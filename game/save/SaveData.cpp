@@ -107,6 +107,7 @@ bool ConfigData::Save() {
     f.setBool(FIRST_APP_OPEN_KEY, FirstAppOpen);
     f.setNumber(BGM_VOLUME_KEY, BgmVolume);
     f.setNumber(SE_VOLUME_KEY, SeVolume);
+    f.setNumber(TEXT_SPEED_KEY, TextSpeed);
     return f.save();
 }
 
@@ -115,12 +116,14 @@ void ConfigData::Load() {
     FirstAppOpen = f.getBool(FIRST_APP_OPEN_KEY, false);
     BgmVolume = static_cast<float>(f.getNumber(BGM_VOLUME_KEY, DEFAULT_BGM_VOLUME_VALUE));
     SeVolume = static_cast<float>(f.getNumber(SE_VOLUME_KEY, DEFAULT_SE_VOLUME_VALUE));
+    SetTextSpeed(static_cast<int>(f.getNumber(TEXT_SPEED_KEY, DEFAULT_TEXT_SPEED_VALUE)));
 }
 
 void ConfigData::Reset() {
     FirstAppOpen = false;
     BgmVolume = DEFAULT_BGM_VOLUME_VALUE;
     SeVolume = DEFAULT_SE_VOLUME_VALUE;
+    TextSpeed = DEFAULT_TEXT_SPEED_VALUE;
     Save();
 }
 

@@ -102,7 +102,7 @@ TEST_F(Spine, CoverBlocksButtonsUntilTheRevealStarts) {
     int clicks = 0;
     auto& scene = *ke::SceneManager::instance().scene("Title");
     auto& o = scene.createObject("Probe");
-    o.addComponent<ke::Canvas>().sortOrder = 5;
+    o.addComponent<ke::Canvas>().sortOrder = 5000;  // over the title's own windows, under the cover
     o.addComponent<ke::UIRect>(ke::Rect{0, 0, 1280, 1920});
     o.addComponent<ke::Image>();
     o.addComponent<ke::Button>().onClick = [&] { ++clicks; };

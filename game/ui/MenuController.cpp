@@ -1,0 +1,142 @@
+#include "game/ui/MenuController.hpp"
+
+#include "engine/tween/Tween.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/core/GameHooks.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/core/SceneRegistry.hpp"
+#include "game/core/StateDump.hpp"
+#include "game/core/Transition.hpp"
+#include "game/core/TransitionManager.hpp"
+#include "game/hints/HintManager.hpp"
+#include "game/save/SaveDataManager.hpp"
+#include "game/services/Services.hpp"
+#include "game/ui/ButtonRegistry.hpp"
+#include "game/ui/ConfigManager.hpp"
+#include "game/ui/PlayServices.hpp"
+#include "game/ui/WindowKit.hpp"
+
+namespace {
+void PlaySe(const char* name) {
+    if (auto* am = AudioManager::InstanceIfPresent()) am->PlaySE(name);
+}
+}  // namespace
+
+void MenuController::Initialize() {
+    if (auto* c = gameObject().find("MenuCanvas")) {
+        _canvas = c->getComponent<ke::Canvas>();
+        _canvasGroup = c->getComponent<ke::CanvasGroup>();
+    }
+}
+
+void MenuController::Show() {
+    if (!_canvas) return;
+    _canvas->setEnabled(true);
+    ke::CanvasGroup* g = _canvasGroup;
+    ke::Tweens::to<float>([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 1.0f, 0.25f)
+        .setLink(gameObject().aliveToken());
+}
+
+void MenuController::Hide() {
+    if (!_canvas) return;
+    if (_canvasGroup) _canvasGroup->alpha = 0;
+    _canvas->setEnabled(false);
+}
+
+void MenuController::PushMenuOpenButton() {
+    PlayServices::Get().ControllerActive(false);
+    PlayServices::Get().FooterShown(false);
+    Show();
+    PlaySe(AUDIO::SE_UI_SELECT);
+}
+
+void MenuController::PushMenuCloseButton() {
+    Hide();
+    PlayServices::Get().ControllerActive(true);
+    PlayServices::Get().FooterShown(true);
+    PlaySe(AUDIO::SE_UI_BACK);
+}
+
+void MenuController::PushGameSettingButton() {
+    if (auto* config = ConfigManager::InstanceIfPresent()) config->Show();
+    PlaySe(AUDIO::SE_UI_SELECT);
+}
+
+void MenuController::PushReviewButton() {
+    if (auto* review = ReviewManager::InstanceIfPresent()) review->TransitionStore();
+}
+
+void MenuController::PushContactUsButton() { MailerHelper::OpenMailer(); }
+
+void MenuController::PushTitleButton() {
+    if (auto* am = AudioManager::InstanceIfPresent()) am->StopBGM(1.0f);
+    if (auto* gm = GameManager::InstanceIfPresent()) gm->PreTransition();
+    if (auto* tm = TransitionManager::Instance()) tm->FadeInTransition(SceneName::TITLE, 0.75f, 0.5f);
+}
+
+void BuildMenuWindow(ke::GameObject& uiManager, MenuController& menu) {
+    using namespace WindowKit;
+    auto& reg = ButtonRegistry::Get();
+    MenuController* m = &menu;
+    auto& canvasObject = WindowCanvas(uiManager, "MenuCanvas", 300);
+    canvasObject.getComponent<ke::CanvasGroup>()->alpha = 0;
+    canvasObject.getComponent<ke::Canvas>()->setEnabled(false);
+    Backdrop(canvasObject, 0.55f);
+    auto& panel = Panel(canvasObject, "Panel", {190, 360, 900, 1200});
+    Text(panel, "Title", {0, 50, 900, 100}, "メニュー", 72, ke::TextAlign::Center, GOLD);
+    struct Entry {
+        const char* op;
+        const char* caption;
+        void (MenuController::*f)();
+    };
+    const Entry entries[] = {
+        {"PushGameSettingButton", "設定", &MenuController::PushGameSettingButton},
+        {"PushReviewButton", "レビューを書く", &MenuController::PushReviewButton},
+        {"PushContactUsButton", "お問い合わせ", &MenuController::PushContactUsButton},
+        {"PushTitleButton", "タイトルへ戻る", &MenuController::PushTitleButton},
+    };
+    float y = 200;
+    for (auto& e : entries) {
+        auto f = e.f;
+        reg.Bind(e.op, CaptionButton(panel, e.op, {150, y, 600, 150}, e.caption, [m, f] { (m->*f)(); }));
+        y += 190;
+    }
+    reg.Bind("PushMenuCloseButton",
+             CaptionButton(panel, "Close", {250, 1000, 400, 140}, "閉じる", [m] { m->PushMenuCloseButton(); }, true));
+}
+
+void RegisterMenu() {
+    SceneRegistry::Get().uiParts.push_back([](ke::Scene& scene) {
+        ke::GameObject* ui = scene.find("UIManager");
+        if (!ui) ui = &scene.createObject("UIManager");
+        auto& menu = ui->addComponent<MenuController>();
+        auto& config = ui->addComponent<ConfigManager>();
+        auto& hint = ui->addComponent<HintManager>();
+        BuildMenuWindow(*ui, menu);
+        BuildConfigWindow(*ui, config);
+        BuildHintWindow(*ui, hint);
+    });
+    // The UI manager initialises these in its fixed order when it is part of the build; the calls
+    // below only initialise what it has not (each initialises once).
+    GameHooks::Get().afterUiLoaded.push_back([] {
+        if (auto* m = MenuController::InstanceIfPresent()) (void)m;
+        if (auto* c = ConfigManager::InstanceIfPresent()) (void)c;
+        if (auto* h = HintManager::InstanceIfPresent()) (void)h;
+    });
+    StateDump::Get().Add("settings", [] {
+        auto* c = ConfigManager::InstanceIfPresent();
+        auto* save = SaveDataManager::InstanceIfPresent();
+        nlohmann::json j = nlohmann::json::object();
+        j["menuShown"] = MenuController::InstanceIfPresent() && MenuController::InstanceIfPresent()->IsShown();
+        if (!c) return j;
+        j["shown"] = c->IsShown();
+        j["bgmVolume"] = c->BgmVolumeValue();
+        j["seVolume"] = c->SeVolumeValue();
+        j["bgmText"] = c->_bgmVolumeValueText ? c->_bgmVolumeValueText->text : "";
+        j["seText"] = c->_seVolumeValueText ? c->_seVolumeValueText->text : "";
+        j["controller"] = PlayServices::Get().Controller();
+        j["playerSpeed"] = c->_playerSpeedSlider ? c->_playerSpeedSlider->value() : 0.0f;
+        j["textSpeed"] = save && save->IsReady() ? save->ConfigData().TextSpeed : -1;
+        return j;
+    });
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/core/TitleSceneManager.hpp"
+#include "game/core/TransitionManager.hpp"
+#include "game/save/SaveDataManager.hpp"
+#include "game/services/Platform.hpp"
+#include "game/ui/ButtonRegistry.hpp"
+#include "game/ui/ConfigManager.hpp"
+#include "game/ui/MenuController.hpp"
+#include "game/ui/PlayServices.hpp"
+#include "tests/game/core/GameHarness.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Settings : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("kestrune-settings-" + std::to_string(::getpid()));
+    PlayServices saved = PlayServices::Get();
+    void SetUp() override { Start(); }
+    void Start() {
+        harness::StartGame(dir);
+        ASSERT_TRUE(harness::Until([] {
+            auto* t = TitleSceneManager::InstanceIfPresent();
+            return t && t->Revealed();
+        }));
+        harness::Frames(2);
+    }
+    void TearDown() override {
+        PlayServices::Get() = saved;
+        ke::SceneManager::instance().clearAll();
+        fs::remove_all(dir);
+    }
+    ConfigManager& cm() { return *ConfigManager::Instance(); }
+    bool Press(const std::string& name, const std::string& arg = "") {
+        bool ok = ButtonRegistry::Get().Press(name, arg).ok;
+        harness::Frames(1);
+        return ok;
+    }
+    void OpenSettings() {
+        MenuController::Instance()->PushMenuOpenButton();
+        harness::Frames(20);
+        ASSERT_TRUE(Press("PushGameSettingButton"));
+        harness::Frames(20);
+    }
+    static ConfigData OnDisk() {
+        ConfigData c;
+        c.Load();
+        return c;
+    }
+};
+}  // namespace
+
+TEST_F(Settings, TenStepsDownFromOneEndAtExactlyZeroAndTheEleventhDoesNothing) {
+    OpenSettings();
+    EXPECT_EQ(cm().BgmVolumeValue(), 1.0f);
+    EXPECT_FALSE(Press("IncrementBgmVolume") && cm().BgmVolumeValue() != 1.0f) << "no step above 1";
+    EXPECT_EQ(cm().BgmVolumeValue(), 1.0f);
+    const char* texts[] = {"0.9", "0.8", "0.7", "0.6", "0.5", "0.4", "0.3", "0.2", "0.1", "0"};
+    for (const char* t : texts) {
+        ASSERT_TRUE(Press("DecrementBgmVolume"));
+        EXPECT_EQ(cm()._bgmVolumeValueText->text, t);
+    }
+    EXPECT_EQ(cm().BgmVolumeValue(), 0.0f);
+    EXPECT_EQ(cm()._bgmVolumeSlider->value(), 0.0f);
+    ASSERT_TRUE(Press("DecrementBgmVolume"));
+    EXPECT_EQ(cm().BgmVolumeValue(), 0.0f);
+    EXPECT_EQ(cm()._bgmVolumeValueText->text, "0");
+    // And back up: ten steps reach exactly 1.
+    for (int i = 0; i < 10; ++i) cm().IncrementSeVolume();  // from 1: nothing
+    for (int i = 0; i < 10; ++i) cm().DecrementSeVolume();
+    EXPECT_EQ(cm().SeVolumeValue(), 0.0f);
+    for (int i = 0; i < 10; ++i) cm().IncrementSeVolume();
+    EXPECT_EQ(cm().SeVolumeValue(), 1.0f);
+    EXPECT_EQ(ConfigManager::GetDecrementValue(0.3f), 0.2f);
+    EXPECT_EQ(ConfigManager::GetIncrementValue(0.7f), 0.8f);
+}
+
+TEST_F(Settings, VolumesReachTheSettingsFileOnlyWhenTheScreenCloses) {
+    OpenSettings();
+    ASSERT_TRUE(Press("DecrementBgmVolume"));
+    ASSERT_TRUE(Press("DecrementBgmVolume"));
+    ASSERT_TRUE(Press("DecrementSeVolume"));
+    ASSERT_TRUE(Press("ChangeTextSpeed", "3"));
+    EXPECT_FLOAT_EQ(OnDisk().BgmVolume, 1.0f);
+    EXPECT_FLOAT_EQ(OnDisk().SeVolume, 1.0f);
+    EXPECT_EQ(OnDisk().TextSpeed, ConfigData::DEFAULT_TEXT_SPEED_VALUE);
+    ASSERT_TRUE(Press("PushOptionCloseButton"));
+    EXPECT_FALSE(cm().IsShown());
+    EXPECT_TRUE(MenuController::Instance()->IsShown()) << "closing the settings leaves the menu open";
+    EXPECT_FLOAT_EQ(OnDisk().BgmVolume, 0.8f);
+    EXPECT_FLOAT_EQ(OnDisk().SeVolume, 0.9f);
+    EXPECT_EQ(OnDisk().TextSpeed, 3);
+    // The next start shows the saved values.
+    ke::SceneManager::instance().clearAll();
+    DataDirectory::Set(dir);
+    ke::SceneManager::instance().loadAdditive(SceneName::MASTER);
+    ASSERT_TRUE(harness::Until([] { return ConfigManager::InstanceIfPresent() && TitleSceneManager::InstanceIfPresent(); }));
+    harness::Frames(2);
+    EXPECT_TRUE(cm()._textSpeedToggles[3]->isOn());
+}
+
+TEST_F(Settings, ToggleChangesDuringInitialisationDoNotChangeTheController) {
+    int current = 2, sets = 0, last = -1;
+    PlayServices::Get().CurrentController = [&] { return current; };
+    PlayServices::Get().SetCurrentController = [&](int c) {
+        ++sets;
+        last = c;
+        current = c;
+    };
+    ke::SceneManager::instance().clearAll();
+    Start();  // the settings are initialised again with the controller at 2
+    EXPECT_TRUE(cm()._virtualPadToggle->isOn());
+    EXPECT_FALSE(cm()._floatingJoystickToggle->isOn());
+    EXPECT_EQ(sets, 0) << "the toggle fired while initialising";
+    OpenSettings();
+    ASSERT_TRUE(Press("ChangeControllerType", "0"));
+    EXPECT_EQ(last, 0);
+    EXPECT_TRUE(cm()._fixedJoystickToggle->isOn());
+    EXPECT_FALSE(cm()._virtualPadToggle->isOn());
+    ASSERT_TRUE(Press("ChangeControllerType", "1"));
+    EXPECT_EQ(current, 1);
+}
+
+TEST_F(Settings, MenuButtonsOpenTheirPagesAndTheTitleButtonCoversTheScreen) {
+    MenuController::Instance()->PushMenuOpenButton();
+    harness::Frames(20);
+    size_t before = Platform::OpenedURLs().size();
+    ASSERT_TRUE(Press("PushReviewButton"));
+    ASSERT_TRUE(Press("PushContactUsButton"));
+    ASSERT_EQ(Platform::OpenedURLs().size(), before + 2);
+    EXPECT_EQ(Platform::OpenedURLs()[before].rfind("market://details?id=", 0), 0u);
+    EXPECT_EQ(Platform::OpenedURLs()[before + 1].rfind("mailto:", 0), 0u);
+    ASSERT_TRUE(Press("PushTitleButton"));
+    EXPECT_TRUE(TransitionManager::Instance()->IsFade());
+    EXPECT_TRUE(harness::Until([] {
+        auto* t = TitleSceneManager::InstanceIfPresent();
+        return t && t->Revealed() && !TransitionManager::Instance()->IsFade();
+    }));
+    EXPECT_FALSE(MenuController::Instance()->IsShown()) << "the title hides the menu";
+}
