@@ -14,6 +14,7 @@
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
+#include "game/stage/ContentCheck.hpp"
 #include "game/camera/ScreenFitting.hpp"
 #include "game/core/Transition.hpp"
 #include "game/save/DataDirectory.hpp"
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
     if (cmd->help) {
         std::fputs(CommandLineUsage(), stdout);
         return 0;
+    }
+    if (cmd->checkContent) {
+        // Needs no window: it reads the maps and scripts of every room the build registers.
+        Game::Setup();
+        int faults = CheckContent(std::cout);
+        std::cout << (faults == 0 ? "content check: no faults" : "content check: " + std::to_string(faults) + " fault(s)") << std::endl;
+        return faults == 0 ? 0 : 1;
     }
     if (cmd->headless && cmd->script.empty() && cmd->frames < 0) {
         std::fprintf(stderr, "kestrune: --headless needs --script FILE or --frames N\n");
