@@ -48,9 +48,11 @@ void Character::Jump(int times, float duration, float power) { startTask(JumpSte
 
 ke::Task Character::JumpSteps(int times, float duration, float power) {
     int count = 0;
+    ke::Vec2 rest = _body ? _body->localPosition() : ke::Vec2{};
     while (true) {
         if (_body) {
             ke::GameObject* body = _body;
+            body->setLocalPosition(rest);  // each hop from the ground, whatever the last one left
             ke::Tweens::jump([body] { return body->localPosition(); }, [body](ke::Vec2 p) { body->setLocalPosition(p); },
                              ke::Vec2{0, 0}, power, 1, duration)
                 .setLink(body->aliveToken());

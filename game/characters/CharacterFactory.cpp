@@ -95,10 +95,10 @@ Player& CreatePlayer(ke::GameObject& parent, const std::string& sprite, ke::Vec2
 Npc& CreateNpc(ke::GameObject& parent, const std::string& name, const std::string& sprite, ke::Vec2 position,
                CharacterDirection direction, Character::Status status) {
     auto& o = characterObject(parent, name, sprite, position);
-    auto& capsule = o.addComponent<ke::CapsuleCollider2D>(ke::Vec2{0.6f, 0.5f}, ke::CapsuleDirection::Horizontal,
-                                                          ke::Vec2{0, 0.25f});
+    auto& capsule = o.addComponent<ke::CapsuleCollider2D>(ke::Vec2{0.7f, 0.5f}, ke::CapsuleDirection::Horizontal,
+                                                          ke::Vec2{0, PLAYER_RADIUS});
     capsule.tag = "NPC";
-    auto& box = o.addComponent<ke::BoxCollider2D>(ke::Vec2{0.5f, 0.35f}, ke::Vec2{0, 0.2f});
+    auto& box = o.addComponent<ke::BoxCollider2D>(ke::Vec2{0.6f, 0.6f}, ke::Vec2{0, PLAYER_RADIUS});
     box.tag = "NPC";
     auto& npc = o.addComponent<Npc>();
     npc._direction = direction;

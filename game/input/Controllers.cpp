@@ -55,8 +55,9 @@ void stickParts(ke::GameObject& joystick, float baseSize, float knobSize, bool r
         for (int i = 0; i < 9; ++i) {
             auto& c = cells.addChild("Child");
             c.addComponent<ke::UIRect>(ke::Rect{(i % 3) * cell, (i / 3) * cell, cell, cell});
+            // Every cell starts with the loader's idle look (set at the pad's start); the arrows of
+            // the art show until then.
             image(c, frames[i], raycast).raycastTarget = raycast;
-            (void)frames;
         }
         // The pad's own hit area over the cells.
         auto& hit = base.addChild("HitArea");

@@ -34,7 +34,10 @@ void VirtualPad::start() {
         }
     }
     _imageLoader = gameObject().getComponent<VirtualPadImageLoader>();
-    if (complete) LoadImage();
+    if (complete) {
+        LoadImage();
+        for (size_t i = 0; i < _imageList.size(); ++i) SetCellSprite(static_cast<Position>(i), false);
+    }
 }
 
 void VirtualPad::LoadImage() {
