@@ -8,9 +8,12 @@ void RegisterRoomDriverCommands();
 
 void RegisterTitleDriverCommands();
 
+void RegisterUiDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterRoomDriverCommands();
     RegisterPlayerDriverCommands();
     RegisterTitleDriverCommands();
+    RegisterUiDriverCommands();
 }

@@ -20,6 +20,7 @@
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/StageRegistration.hpp"
+#include "game/ui/UIManager.hpp"
 
 namespace {
 void RegisterDumpSections() {
@@ -61,6 +62,7 @@ void Game::Setup() {
     RegisterDumpSections();
     RegisterCharacters();
     RegisterInput();
+    RegisterUi();
     RegisterCamera();
     RegisterGameScenes();
 }

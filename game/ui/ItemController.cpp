@@ -1,0 +1,292 @@
+#include "game/ui/ItemController.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/gfx/UiImage.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "game/audio/AUDIO.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/characters/Player.hpp"
+#include "game/input/ControllerManager.hpp"
+#include "game/save/SaveDataManager.hpp"
+#include "game/stage/EventManager.hpp"
+#include "game/stage/PlayerManager.hpp"
+#include "game/ui/UIManager.hpp"
+#include "game/ui/UiFade.hpp"
+
+namespace {
+GameData* Data() {
+    auto* s = SaveDataManager::Instance();
+    return s && s->IsReady() ? &s->GameData() : nullptr;
+}
+
+void PlaySe(const char* name) {
+    if (auto* am = AudioManager::InstanceIfPresent()) am->PlaySE(name);
+}
+
+void ControllerActive(bool on) {
+    auto* cm = ControllerManager::InstanceIfPresent();
+    if (!cm) return;
+    if (on) cm->Active();
+    else cm->Inactive();
+}
+
+FooterUI* Footer() {
+    auto* ui = UIManager::InstanceIfPresent();
+    return ui && ui->GetMainUI() ? ui->GetMainUI()->GetFooterUI() : nullptr;
+}
+HeaderUI* Header() {
+    auto* ui = UIManager::InstanceIfPresent();
+    return ui && ui->GetMainUI() ? ui->GetMainUI()->GetHeaderUI() : nullptr;
+}
+
+void Destroy(ke::GameObject* row) {
+    row->setActive(false);  // gone from the window this frame, whenever the object itself goes
+    row->destroy();
+}
+
+void Empty(ke::GameObject* emptyText, bool empty) {
+    if (emptyText) emptyText->setActive(empty);
+}
+
+void Open(ke::Canvas* canvas, ke::CanvasGroup* group, ke::TweenHandle& fade, ke::AliveToken link) {
+    if (!canvas || !group) return;
+    fade.kill();
+    canvas->setEnabled(true);
+    fade = UiFade::To(group, 1.0f, UiFade::WINDOW_FADE, std::move(link));
+}
+
+void Close(ke::Canvas* canvas, ke::CanvasGroup* group, ke::TweenHandle& fade) {
+    fade.kill();
+    if (group) group->alpha = 0;
+    if (canvas) canvas->setEnabled(false);
+}
+}  // namespace
+
+// --- rows ---------------------------------------------------------------------------------------
+
+namespace ItemRows {
+
+constexpr int ONE_COLUMN_ROWS = 10;  // more items than this go into two columns
+constexpr float ROW_HEIGHT = 104, ROW_GAP = 14, COLUMN_GAP = 24;
+
+void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& container) {
+    int n = static_cast<int>(rows.size());
+    int columns = n > ONE_COLUMN_ROWS ? 2 : 1;
+    float width = columns == 1 ? container.rect.w : (container.rect.w - COLUMN_GAP) / 2;
+    int perColumn = columns == 1 ? n : (n + 1) / 2;
+    for (int i = 0; i < n; ++i) {
+        auto* rect = rows[i]->getComponent<ke::UIRect>();
+        if (!rect) continue;
+        int column = i / std::max(perColumn, 1), row = i % std::max(perColumn, 1);
+        rect->rect = {column * (width + COLUMN_GAP), row * (ROW_HEIGHT + ROW_GAP), width, ROW_HEIGHT};
+        // Children laid out for the row's width: the name shrinks a step in two columns.
+        if (auto* name = rows[i]->find("NameText")) {
+            if (auto* r = name->getComponent<ke::UIRect>()) r->rect.w = width - r->rect.x - 16;
+            if (auto* l = name->getComponent<ke::Label>()) l->style.size = columns == 1 ? 64 : 48;
+        }
+        if (auto* frame = rows[i]->find("Frame"))
+            if (auto* r = frame->getComponent<ke::UIRect>()) r->rect.w = width;
+    }
+}
+
+void SetName(ke::GameObject& row, const std::string& name) {
+    if (auto* text = row.find("NameText"))
+        if (auto* l = text->getComponent<ke::Label>()) l->text = name;
+    if (auto* icon = row.find("Icon"))
+        if (auto* img = icon->getComponent<ke::Image>()) {
+            img->region = ke::uiRegion("item/" + name);
+            img->color = img->region.valid() ? ke::Color::white() : ke::Color::clear();
+        }
+}
+
+std::string Name(const ke::GameObject& row) {
+    if (auto* text = row.find("NameText"))
+        if (auto* l = text->getComponent<ke::Label>()) return l->text;
+    return {};
+}
+
+}  // namespace ItemRows
+
+// --- item window --------------------------------------------------------------------------------
+
+void ItemController::Initialize() {
+    if (auto* c = gameObject().find(CANVAS_NAME)) {
+        _canvas = c->getComponent<ke::Canvas>();
+        _canvasGroup = c->getComponent<ke::CanvasGroup>();
+    }
+}
+
+void ItemController::InitializeItem() {
+    for (auto* row : _itemNodeList) Destroy(row);
+    _itemNodeList.clear();
+    if (auto* data = Data())
+        for (const auto& name : data->ItemData) AddItemNode(name);
+    Empty(_emptyText, _itemNodeList.empty());
+}
+
+void ItemController::AddItemNode(const std::string& name) {
+    if (!_itemNodes || !_itemNode) return;
+    ke::GameObject& row = _itemNode(*_itemNodes);
+    ItemRows::SetName(row, name);
+    _itemNodeList.push_back(&row);
+    ItemRows::Layout(_itemNodeList, *_itemNodes->getComponent<ke::UIRect>());
+    Empty(_emptyText, false);
+}
+
+void ItemController::AddItem(const std::string& name) {
+    auto* data = Data();
+    if (!data) return;
+    bool held = data->HasItem(name);
+    data->AddItem(name);
+    // A name already held keeps its one row.
+    if (!held) AddItemNode(name);
+}
+
+void ItemController::RemoveItem(const std::string& name) {
+    auto* data = Data();
+    if (!data) return;
+    int index = data->CheckItemIndex(name);
+    if (index < 0) return;
+    RemoveItemNode(index);
+    data->RemoveItem(name);
+}
+
+void ItemController::RemoveItemNode(int index) {
+    if (index < 0 || index >= static_cast<int>(_itemNodeList.size())) return;
+    Destroy(_itemNodeList[index]);
+    _itemNodeList.erase(_itemNodeList.begin() + index);
+    if (_itemNodes) ItemRows::Layout(_itemNodeList, *_itemNodes->getComponent<ke::UIRect>());
+    Empty(_emptyText, _itemNodeList.empty());
+}
+
+void ItemController::Show() {
+    InitializeItem();
+    Open(_canvas, _canvasGroup, _fade, gameObject().aliveToken());
+}
+
+void ItemController::Hide() { Close(_canvas, _canvasGroup, _fade); }
+
+void ItemController::PushItemButton() {
+    ControllerActive(false);
+    if (auto* f = Footer()) f->Hide();
+    Show();
+    PlaySe(AUDIO::SE_UI_SELECT);
+}
+
+void ItemController::PushItemPanelCloseButton() {
+    Hide();
+    ControllerActive(true);
+    if (auto* f = Footer()) f->Show();
+    PlaySe(AUDIO::SE_UI_BACK);
+}
+
+std::vector<std::string> ItemController::RowNames() const {
+    std::vector<std::string> out;
+    for (auto* row : _itemNodeList) out.push_back(ItemRows::Name(*row));
+    return out;
+}
+
+// --- item selection -----------------------------------------------------------------------------
+
+void ItemSelectController::Initialize() {
+    if (auto* c = gameObject().find(CANVAS_NAME)) {
+        _canvas = c->getComponent<ke::Canvas>();
+        _canvasGroup = c->getComponent<ke::CanvasGroup>();
+    }
+    if (itemNodes) _toggleGroup = itemNodes->getComponent<ke::ToggleGroup>();
+}
+
+void ItemSelectController::InitializeItem() {
+    if (_toggleGroup) _toggleGroup->toggles.clear();
+    for (auto* row : _itemNodeList) Destroy(row);
+    _itemNodeList.clear();
+    if (auto* data = Data())
+        for (const auto& name : data->ItemData) AddItemNode(name);
+    Empty(_emptyText, _itemNodeList.empty());
+}
+
+void ItemSelectController::AddItemNode(const std::string& name) {
+    if (!itemNodes || !_itemNode) return;
+    ke::GameObject& row = _itemNode(*itemNodes);
+    ItemRows::SetName(row, name);
+    if (auto* toggle = row.getComponent<ke::Toggle>(); toggle && _toggleGroup) {
+        toggle->group = _toggleGroup;
+        _toggleGroup->toggles.push_back(toggle);
+    }
+    _itemNodeList.push_back(&row);
+    ItemRows::Layout(_itemNodeList, *itemNodes->getComponent<ke::UIRect>());
+    Empty(_emptyText, false);
+}
+
+void ItemSelectController::Show() {
+    if (auto* pm = PlayerManager::InstanceIfPresent())
+        if (auto* p = pm->GetPlayer()) p->SetWasActivateAfterEvent(false);
+    ControllerActive(false);
+    if (auto* f = Footer()) f->Hide();
+    if (auto* h = Header()) h->Hide();
+    InitializeItem();
+    Open(_canvas, _canvasGroup, _fade, gameObject().aliveToken());
+    PlaySe(AUDIO::SE_UI_SELECT);
+}
+
+void ItemSelectController::Hide() { Close(_canvas, _canvasGroup, _fade); }
+
+void ItemSelectController::PushUseButton() {
+    if (!_toggleGroup || !_toggleGroup->anyOn()) {
+        ke::Log::line("何も選択されていません");
+        return;
+    }
+    ke::Toggle* on = nullptr;
+    for (auto* t : _toggleGroup->toggles)
+        if (t->isOn()) {
+            on = t;
+            break;
+        }
+    if (!on) {
+        ke::Log::line("アクティブなトグルがありません");
+        return;
+    }
+    SelectItem = ItemRows::Name(on->gameObject());
+    ke::Log::line("SelectItem: " + SelectItem);
+    Hide();
+    // Taken out before they run: an action that opens the selection again adds its own action
+    // for the next use, which must survive.
+    auto actions = std::move(OnUseButton);
+    OnUseButton.clear();
+    for (auto& action : actions)
+        if (action) action();
+}
+
+void ItemSelectController::PushCancelButton() {
+    Hide();
+    OnUseButton.clear();
+    ControllerActive(true);
+    if (auto* f = Footer()) f->Show();
+    if (auto* h = Header()) h->Show();
+    PlaySe(AUDIO::SE_UI_BACK);
+    Player* player = nullptr;
+    if (auto* pm = PlayerManager::InstanceIfPresent()) player = pm->GetPlayer();
+    if (player) player->WakeUpCollision();
+    if (auto* em = EventManager::InstanceIfPresent()) em->SetIsDuringEvent(false);
+    if (player) player->Active();
+}
+
+std::vector<std::string> ItemSelectController::RowNames() const {
+    std::vector<std::string> out;
+    for (auto* row : _itemNodeList) out.push_back(ItemRows::Name(*row));
+    return out;
+}
+
+std::string ItemSelectController::ToggledName() const {
+    for (auto* row : _itemNodeList)
+        if (auto* t = row->getComponent<ke::Toggle>(); t && t->isOn()) return ItemRows::Name(*row);
+    return {};
+}
+
+ke::GameObject* ItemSelectController::Row(const std::string& name) const {
+    for (auto* row : _itemNodeList)
+        if (ItemRows::Name(*row) == name) return row;
+    return nullptr;
+}
