@@ -92,12 +92,15 @@ void FlowchartComponent::Pump() {
             case ke::dialogue::Flowchart::State::Command: {
                 const auto cmd = _flowchart.command();
                 _waiting = Waiting::Command;
-                bool handled = _commands && _commands(cmd, [this, serial, token = aliveToken()] {
+                auto done = [this, serial, token = aliveToken()] {
                     if (token.expired() || serial != _serial || _waiting != Waiting::Command) return;
                     _waiting = Waiting::Nothing;
                     _flowchart.advance();
                     Pump();
-                });
+                };
+                auto shared = SharedCommands().find(cmd.name);
+                bool handled = (shared != SharedCommands().end() && shared->second(cmd, done)) ||
+                               (_commands && _commands(cmd, done));
                 if (!handled) {
                     ke::Log::error("dialogue: unknown command <<" + cmd.text + ">> in block " + cmd.block + " (line " +
                                    std::to_string(cmd.sourceLine) + ")");

@@ -3,6 +3,7 @@
 // (assets/dialogue/<Scene>.yarn) run block by block. Lines and options go to the talk dialogs;
 // commands go to the room script (`<<call 細い木の棒を手に入れる>>` runs that handler).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     bool Loaded() const { return _flowchart.program() != nullptr; }
 
     void SetCommandHandler(CommandHandler h) { _commands = std::move(h); }
+    // Commands every scene's scripts have (the talk dialogs' <<portrait>>...), tried before the
+    // room's own handler.
+    static void AddSharedCommand(const std::string& name, CommandHandler h) { SharedCommands()[name] = std::move(h); }
     bool HasBlock(const std::string& name) const { return _flowchart.hasBlock(name); }
     // Starts the block from its first command; a block the script does not hold starts nothing.
     bool ExecuteBlock(const std::string& name);
@@ -34,6 +38,10 @@ public:
     void update() override;
 
 private:
+    static std::map<std::string, CommandHandler>& SharedCommands() {
+        static std::map<std::string, CommandHandler> c;
+        return c;
+    }
     void Pump();
     ke::dialogue::Flowchart _flowchart;
     CommandHandler _commands;

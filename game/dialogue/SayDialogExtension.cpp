@@ -1,0 +1,218 @@
+#include "game/dialogue/SayDialogExtension.hpp"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/Time.hpp"
+#include "engine/dialogue/Portraits.hpp"
+#include "engine/gfx/UiImage.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/text/TextLayout.hpp"
+#include "engine/text/Utf8.hpp"
+#include "game/dialogue/WriterAudioExtension.hpp"
+#include "game/save/SaveDataManager.hpp"
+
+namespace {
+bool isFullStop(char32_t c) {
+    return c == U'。' || c == U'！' || c == U'？' || c == U'…' || c == U'!' || c == U'?' || c == U'.';
+}
+bool isComma(char32_t c) { return c == U'、' || c == U'，' || c == U','; }
+}  // namespace
+
+// --- drawing -------------------------------------------------------------------------------------
+
+void SayText::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
+    if (!dialog || dialog->Text().empty()) return;
+    ke::TextStyle s = style;
+    s.color = s.color.withAlpha(s.color.a * alpha);
+    s.effectColor = s.effectColor.withAlpha(s.effectColor.a * alpha);
+    ke::Rect box{abs.x, abs.y, abs.w, 0};
+    ke::drawText(r, dialog->Text(), box, s, dialog->VisibleGlyphs());
+    if (!dialog->LineComplete() || !dialog->HasLine()) return;
+    // ▼ after the last glyph, bobbing.
+    auto& ts = ke::TextSystem::instance();
+    ke::Vec2 end = ts.caretPosition(r, dialog->Text(), box, s, dialog->TotalGlyphs());
+    float bob = std::floor(static_cast<float>(std::fmod(ke::Time::realTime() * 2.0, 1.0)) * 2.0f) * 6.0f;
+    ke::TextStyle m = s;
+    m.size = s.size * 0.75f;
+    m.color = ke::Color::rgb8(168, 52, 40).withAlpha(alpha);
+    float x = end.x + 8;
+    float y = end.y + s.size * 0.2f + bob;
+    if (x + m.size > abs.x + abs.w + m.size * 0.5f) x = abs.x + abs.w - m.size;  // no room: at the edge
+    ke::drawText(r, "▼", {x, y, 0, 0}, m);
+}
+
+void SayTapArea::onPointerClick(const ke::PointerEvent&) {
+    if (dialog) dialog->Tap();
+}
+
+// --- the dialog ----------------------------------------------------------------------------------
+
+void SayDialogExtension::SetActive(bool state) {
+    if (canvasGroup) {
+        canvasGroup->alpha = state ? 1.0f : 0.0f;
+        canvasGroup->blocksRaycasts = state;
+    }
+    gameObject().setActive(state);
+}
+
+void SayDialogExtension::SetCharacter(const ke::dialogue::Speaker* character) {
+    if (nameplate) nameplate->setActive(character != nullptr);
+    if (!character) {
+        if (characterImage) characterImage->setActive(false);
+        if (nameText) nameText->text.clear();
+        ke::dialogue::setSpeakingCharacter("");
+        return;
+    }
+    std::string previous = ke::dialogue::speakingCharacter();
+    ke::dialogue::setSpeakingCharacter(character->id);
+    for (ke::dialogue::PortraitStage* stage : ke::dialogue::PortraitStage::activeStages()) {
+        if (!stage->dimPortraits) continue;
+        if (previous == character->id) continue;  // the same speaker again: the dimming stays as it is
+        for (const auto& c : std::vector(stage->characters())) {
+            bool dim = stage->isPresent(c.id) && c.id != character->id;
+            stage->setDimmed(c.id, dim);
+        }
+    }
+    // An empty display name shows under the character's own name (its id).
+    const std::string& name = character->displayName.empty() ? character->id : character->displayName;
+    if (nameText) {
+        nameText->text = name;
+        nameText->style.color = character->nameColor;
+    }
+}
+
+std::string SayDialogExtension::NameShown() const {
+    if (!nameplate || !nameplate->activeSelf() || !nameText) return "";
+    return nameText->text;
+}
+
+int SayDialogExtension::TextSpeed() {
+    if (auto* s = SaveDataManager::InstanceIfPresent(); s && s->IsReady()) return s->ConfigData().TextSpeed;
+    return ConfigData::DEFAULT_TEXT_SPEED_VALUE;
+}
+
+void SayDialogExtension::Say(const std::string& text, std::function<void()> onRead) {
+    stopAllTasks();  // a fade under way
+    _fading = false;
+    SetActive(true);
+    _text = text;
+    _codepoints.clear();
+    for (char32_t c : ke::utf8::decode(text))
+        if (c != U'\n') _codepoints.push_back(c);
+    _total = ke::glyphCount(text);
+    _visible = 0;
+    _progress = 0;
+    _pause = 0;
+    _hasLine = true;
+    _onRead = std::move(onRead);
+
+    // Beside a portrait the line starts further right.
+    bool withPortrait = characterImage && characterImage->activeSelf() && nameplate && nameplate->activeSelf();
+    if (storyRect) {
+        float left = withPortrait ? 304.0f : 96.0f;
+        storyRect->rect.x = left;
+        storyRect->rect.w = 1280.0f - 88.0f - left;
+    }
+    if (writerAudio) writerAudio->Play(nullptr);
+    if (TextSpeed() >= 3) Finish();
+}
+
+void SayDialogExtension::Finish() {
+    if (_visible < _total && writerAudio) writerAudio->OnGlyph();
+    _visible = _total;
+    if (writerAudio) writerAudio->OnEnd();
+}
+
+bool SayDialogExtension::Tap() {
+    if (!_hasLine || !gameObject().activeSelf()) return false;
+    if (_visible < _total) {
+        Finish();
+        return true;
+    }
+    if (!_onRead) return false;
+    auto read = std::move(_onRead);
+    _onRead = nullptr;
+    read();
+    return true;
+}
+
+void SayDialogExtension::TypeOn(float seconds) {
+    int speed = TextSpeed();
+    if (speed >= 3) {
+        Finish();
+        return;
+    }
+    float cps = CHARACTERS_PER_SECOND[speed < 0 ? 0 : speed];
+    while (seconds > 0 && _visible < _total) {
+        if (_pause > 0) {
+            float used = std::min(_pause, seconds);
+            _pause -= used;
+            seconds -= used;
+            continue;
+        }
+        _progress += seconds * cps;
+        seconds = 0;
+        while (_progress >= 1.0f && _visible < _total) {
+            _progress -= 1.0f;
+            char32_t c = _visible < static_cast<int>(_codepoints.size()) ? _codepoints[_visible] : U' ';
+            ++_visible;
+            if (writerAudio && c != U' ' && c != U'　') writerAudio->OnGlyph();
+            bool nextIsStop = _visible < static_cast<int>(_codepoints.size()) && isFullStop(_codepoints[_visible]);
+            if (isFullStop(c) && !nextIsStop) {
+                _pause = FULL_STOP_PAUSE;
+                seconds = _progress / cps;  // what is left of the frame waits in the pause
+                _progress = 0;
+                break;
+            }
+            if (isComma(c)) {
+                _pause = COMMA_PAUSE;
+                seconds = _progress / cps;
+                _progress = 0;
+                break;
+            }
+        }
+    }
+    if (_visible >= _total && writerAudio) writerAudio->OnEnd();
+}
+
+void SayDialogExtension::update() {
+    if (_hasLine && _visible < _total) TypeOn(ke::Time::deltaTime());
+    if (!_hasLine || _fading) return;
+    auto& in = ke::Input::instance();
+    if (in.keyPressed(SDLK_SPACE) || in.keyPressed(SDLK_RETURN) || in.keyPressed(SDLK_KP_ENTER) ||
+        in.padPressed(ke::PadButton::A))
+        Tap();
+}
+
+void SayDialogExtension::FadeWhenDone() {
+    if (!gameObject().activeSelf() || _fading) return;
+    _onRead = nullptr;
+    _fading = true;
+    startTask(Fade());
+}
+
+ke::Task SayDialogExtension::Fade() {
+    float from = canvasGroup ? canvasGroup->alpha : 1.0f;
+    for (float t = 0; t < FADE_DURATION; t += ke::Time::deltaTime()) {
+        if (canvasGroup) canvasGroup->alpha = from * (1.0f - t / FADE_DURATION);
+        co_await ke::nextFrame();
+    }
+    Hide();
+}
+
+void SayDialogExtension::HideNow() {
+    stopAllTasks();
+    Hide();
+}
+
+void SayDialogExtension::Hide() {
+    _fading = false;
+    _hasLine = false;
+    _onRead = nullptr;
+    _text.clear();
+    _visible = _total = 0;
+    if (writerAudio) writerAudio->OnEnd();
+    SetActive(false);
+}

@@ -1,0 +1,286 @@
+#include "game/dialogue/TalkManager.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Log.hpp"
+#include "engine/gfx/UiImage.hpp"
+#include "engine/platform/Renderer.hpp"
+#include "game/core/Assets.hpp"
+#include "game/core/GameHooks.hpp"
+#include "game/core/SceneRegistry.hpp"
+#include "game/core/StateDump.hpp"
+#include "game/dialogue/FlowchartComponent.hpp"
+#include "game/dialogue/MenuDialogExtension.hpp"
+#include "game/dialogue/SayDialogExtension.hpp"
+#include "game/dialogue/WriterAudioExtension.hpp"
+#include "game/ui/WindowKit.hpp"
+
+void RegisterTalkLab();  // TalkLab.cpp
+
+namespace {
+constexpr float W = ke::Renderer::REFERENCE_WIDTH;
+constexpr float H = ke::Renderer::REFERENCE_HEIGHT;
+constexpr float ART_SCALE = 8;  // reference pixels per art pixel of the window frames
+
+void frameArt(ke::Image& img, const char* frame, int border, ke::Color fallback) {
+    img.region = ke::uiRegion(frame);
+    if (img.region.valid()) {
+        img.nineSliceBorder = border;
+        img.pixelScale = ART_SCALE;
+    } else {
+        img.color = fallback;
+    }
+}
+
+bool hasTag(const std::vector<std::string>& tags, std::string_view tag) {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// "portrait:angry" among the line's tags, else the default portrait.
+std::string portraitName(const ke::dialogue::Line& line) {
+    for (const auto& t : line.tags)
+        if (t.rfind("portrait:", 0) == 0) return t.substr(9);
+    return "default";
+}
+
+void BuildTalk(ke::Scene& scene) {
+    auto& root = scene.createObject("TalkManager");
+    auto& tm = root.addComponent<TalkManager>();
+    tm._writerAudio = &root.addComponent<WriterAudioExtension>();
+
+    auto& canvasObject = root.addChild("TalkCanvas");
+    canvasObject.addComponent<ke::Canvas>().sortOrder = TalkManager::SORT_ORDER;
+    canvasObject.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H});
+
+    auto& portraits = canvasObject.addChild("PortraitStage");
+    portraits.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H - TalkManager::PANEL_HEIGHT - TalkManager::PANEL_BOTTOM_OFFSET});
+    tm._portraits = &portraits.addComponent<PortraitStageView>();
+    tm._portraits->speakers = &tm.Speakers();
+
+    // The say dialog: the whole screen catches taps; the panel at the bottom shows the line.
+    auto& sayObject = canvasObject.addChild("SayDialog");
+    sayObject.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H});
+    auto& sayGroup = sayObject.addComponent<ke::CanvasGroup>();
+    auto& tap = sayObject.addComponent<SayTapArea>();
+    auto& say = sayObject.addComponent<SayDialogExtension>();
+    tap.dialog = &say;
+    say.canvasGroup = &sayGroup;
+    say.writerAudio = tm._writerAudio;
+    tm._sayDialog = &say;
+
+    auto& panel = sayObject.addChild("Panel");
+    tm._sayDialogPanel = &panel.addComponent<ke::UIRect>(ke::Rect{0, 0, W, TalkManager::PANEL_HEIGHT});
+    auto& frame = panel.addChild("Frame");
+    frame.addComponent<ke::UIRect>(ke::Rect{24, 56, W - 48, TalkManager::PANEL_HEIGHT - 56});
+    frameArt(frame.addComponent<ke::Image>(), "window_frame", 6, ke::Color::rgb8(52, 40, 72));
+
+    auto& character = panel.addChild("Character");
+    character.addComponent<ke::UIRect>(ke::Rect{64, 136, 208, 208});
+    frameArt(character.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
+    auto& picture = character.addChild("Picture");
+    picture.addComponent<ke::UIRect>(ke::Rect{8, 8, 192, 192});
+    auto& pictureImage = picture.addComponent<ke::Image>();
+    pictureImage.raycastTarget = false;
+    say.characterImage = &character;
+    say.characterPicture = &pictureImage;
+    character.setActive(false);
+
+    auto& story = panel.addChild("StoryText");
+    say.storyRect = &story.addComponent<ke::UIRect>(ke::Rect{96, 136, W - 56 - 96, 340});
+    auto& text = story.addComponent<SayText>();
+    text.dialog = &say;
+    text.style.size = 64;
+    text.style.color = WindowKit::DARK_INK;  // on the parchment of the frame
+    text.style.lineSpacing = 0.3f;
+
+    auto& plate = panel.addChild("NamePlate");
+    plate.addComponent<ke::UIRect>(ke::Rect{56, 0, 420, 112});
+    frameArt(plate.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
+    auto& nameObject = plate.addChild("NameText");
+    nameObject.addComponent<ke::UIRect>(ke::Rect{0, 4, 420, 104});
+    auto& name = nameObject.addComponent<ke::Label>();
+    name.style.size = 56;
+    name.style.align = ke::TextAlign::Center;
+    name.style.valign = ke::TextVAlign::Middle;
+    name.style.effect = ke::TextEffect::Shadow;
+    name.wrap = false;
+    say.nameplate = &plate;
+    say.nameText = &name;
+    say.SetActive(false);
+
+    // The menu dialog: a column of option buttons above the say dialog; drawn (and hit) on top.
+    auto& menuObject = canvasObject.addChild("MenuDialog");
+    menuObject.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H});
+    auto& menu = menuObject.addComponent<MenuDialogExtension>();
+    menu.canvasGroup = &menuObject.addComponent<ke::CanvasGroup>();
+    menu.sayDialog = &say;
+    for (int i = 0; i < TalkManager::OPTION_BUTTONS; ++i)
+        WindowKit::CaptionButton(menuObject, "Option" + std::to_string(i + 1), {120, 0, W - 240, 150}, " ", nullptr, false, 60);
+    menu.Create();
+    menu.SetActive(false);
+    tm._menuDialog = &menu;
+    tm.InitializePosition();
+}
+
+nlohmann::json DumpDialogue() {
+    auto* tm = TalkManager::InstanceIfPresent();
+    nlohmann::json j = {{"speaker", ""}, {"text", ""}, {"typing", false}, {"shown", false},
+                        {"menu", false}, {"options", nlohmann::json::array()}};
+    bool executing = false;
+    for (auto* f : ke::SceneManager::instance().findObjectsOfType<FlowchartComponent>())
+        executing |= f->HasExecutingBlocks();
+    j["executing"] = executing;
+    if (!tm) return j;
+    if (auto* say = tm->SayDialog(); say && say->IsShowing() && !say->Text().empty()) {
+        j["speaker"] = say->NameShown();
+        j["text"] = say->Text();
+        j["typing"] = say->IsTyping();
+    }
+    if (auto* say = tm->SayDialog()) j["shown"] = say->IsShowing();
+    if (auto* menu = tm->MenuDialog()) {
+        j["menu"] = menu->IsShow();
+        for (auto& o : menu->ShownOptions()) j["options"].push_back({{"text", o.text}, {"enabled", o.interactable}});
+    }
+    if (auto* stage = tm->Portraits()) {
+        nlohmann::json p = nlohmann::json::array();
+        for (auto& c : stage->characters()) p.push_back({{"id", c.id}, {"portrait", c.portrait}, {"dimmed", c.dimmed}});
+        j["portraits"] = p;
+    }
+    return j;
+}
+
+// <<portrait ID [NAME]>> puts a character on the portrait stage, <<portrait_hide ID>> takes it
+// off, <<portrait_clear>> empties the stage.
+void RegisterPortraitCommands() {
+    auto stage = [] { auto* tm = TalkManager::InstanceIfPresent(); return tm ? tm->Portraits() : nullptr; };
+    FlowchartComponent::AddSharedCommand("portrait", [stage](const ke::dialogue::Command& c, std::function<void()> done) {
+        if (c.args.empty()) return false;
+        if (auto* s = stage()) s->show(c.args[0], c.args.size() > 1 ? c.args[1] : "default");
+        done();
+        return true;
+    });
+    FlowchartComponent::AddSharedCommand("portrait_hide", [stage](const ke::dialogue::Command& c, std::function<void()> done) {
+        if (c.args.empty()) return false;
+        if (auto* s = stage()) s->hide(c.args[0]);
+        done();
+        return true;
+    });
+    FlowchartComponent::AddSharedCommand("portrait_clear", [stage](const ke::dialogue::Command&, std::function<void()> done) {
+        if (auto* s = stage()) s->clear();
+        done();
+        return true;
+    });
+}
+}  // namespace
+
+// --- portraits -----------------------------------------------------------------------------------
+
+void PortraitStageView::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
+    const auto& cs = stage.characters();
+    if (cs.empty() || !speakers) return;
+    constexpr float SIZE = 16 * PIXEL_SCALE, GAP = 40;
+    float total = cs.size() * SIZE + (cs.size() - 1) * GAP;
+    float x = abs.x + (abs.w - total) * 0.5f;
+    float y = abs.y + abs.h - SIZE - 24;
+    for (const auto& c : cs) {
+        const ke::dialogue::Speaker* sp = speakers->find(c.id);
+        const std::string* frameName = sp ? sp->portrait(c.portrait) : nullptr;
+        if (!frameName && sp) frameName = sp->portrait("default");
+        const ke::SpriteFrame* frame = frameName ? ke::Atlases::findFrame(*frameName) : nullptr;
+        if (frame) {
+            float k = c.dimmed ? 0.42f : 1.0f;
+            ke::drawUiImage(r, *frame, {x, y}, PIXEL_SCALE, ke::Color{k, k, k, alpha});
+        }
+        x += SIZE + GAP;
+    }
+}
+
+// --- the manager ---------------------------------------------------------------------------------
+
+ke::dialogue::PortraitStage* TalkManager::Portraits() const { return _portraits ? &_portraits->stage : nullptr; }
+
+void TalkManager::Initialize() { DialogueView::SetCurrent(this); }
+
+void TalkManager::onDestroy() {
+    if (DialogueView::Current() == this) DialogueView::SetCurrent(nullptr);
+}
+
+void TalkManager::InitializePosition() {
+    if (!_sayDialogPanel) return;
+    _sayDialogPanel->rect.x = 0;
+    _sayDialogPanel->rect.y = H - PANEL_BOTTOM_OFFSET - PANEL_HEIGHT;
+}
+
+const ke::dialogue::SpeakerTable& TalkManager::Speakers() {
+    if (!_speakersLoaded) {
+        _speakersLoaded = true;
+        std::vector<ke::dialogue::Error> errors;
+        auto path = Assets::Find("dialogue/speakers.json");
+        if (auto table = ke::dialogue::SpeakerTable::load(path, errors)) _speakers = std::move(*table);
+        for (auto& e : errors) ke::Log::error("speakers: " + e.file + ":" + std::to_string(e.line) + ": " + e.message);
+    }
+    return _speakers;
+}
+
+void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()> onRead) {
+    if (_menuDialog && (_menuDialog->IsShow() || _menuDialog->gameObject().activeSelf())) _menuDialog->Abandon();
+    if (!_sayDialog) {
+        if (onRead) onRead();
+        return;
+    }
+    const ke::dialogue::Speaker* speaker = nullptr;
+    if (!line.speaker.empty()) {
+        speaker = Speakers().find(line.speaker);
+        if (!speaker) {
+            _unknown = ke::dialogue::Speaker{};
+            _unknown.id = line.speaker;
+            speaker = &_unknown;
+        }
+    }
+    _sayDialog->SetCharacter(speaker);
+    // The speaker's portrait beside the text, when the art has one (and no portrait stage shows them).
+    if (speaker && _sayDialog->characterImage && _sayDialog->characterPicture) {
+        const std::string* frame = speaker->portrait(portraitName(line));
+        if (!frame) frame = speaker->portrait("default");
+        auto* stage = Portraits();
+        bool onStage = stage && stage->isPresent(speaker->id);
+        _sayDialog->characterPicture->region = frame && !onStage ? ke::uiRegion(*frame) : ke::TextureRegion{};
+        _sayDialog->characterImage->setActive(_sayDialog->characterPicture->region.valid());
+    }
+    _sayDialog->Say(line.speaker.empty() ? line.text : line.body, std::move(onRead));
+}
+
+void TalkManager::ShowOptions(const std::vector<ke::dialogue::Option>& options, std::function<void(size_t)> onChosen) {
+    if (!_menuDialog) return;
+    // The option content runs on the object of the flowchart that asks.
+    ke::Component* host = nullptr;
+    for (auto* f : ke::SceneManager::instance().findObjectsOfType<FlowchartComponent>())
+        if (f->Raw().isAwaitingOption()) host = f;
+    auto& menu = *_menuDialog;
+    menu.SetActive(true);
+    menu.Clear();
+    for (size_t i = 0; i < options.size(); ++i) {
+        const auto& o = options[i];
+        // An unavailable option shows disabled; tagged #hide it is left out but keeps its slot.
+        bool hide = !o.available && hasTag(o.tags, "hide");
+        MenuBlock block{host, [onChosen, i] { onChosen(i); }};
+        if (!menu.AddOption(o.text, o.available, hide, block)) break;
+    }
+}
+
+void TalkManager::HideDialogs() {
+    if (_menuDialog && _menuDialog->gameObject().activeSelf()) _menuDialog->Abandon();
+    if (_sayDialog && _sayDialog->gameObject().activeSelf()) _sayDialog->FadeWhenDone();
+}
+
+bool TalkManager::IsShowingMenu() const { return _menuDialog && _menuDialog->IsShow(); }
+
+void RegisterTalk() {
+    SceneRegistry::Get().talkParts.push_back(BuildTalk);
+    GameHooks::Get().afterTalkLoaded.push_back([] {
+        if (auto* tm = TalkManager::Instance()) tm->Initialize();
+    });
+    StateDump::Get().Add("dialogue", DumpDialogue);
+    RegisterPortraitCommands();
+    RegisterTalkLab();
+}
