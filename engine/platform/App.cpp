@@ -84,6 +84,7 @@ void App::moveTaskToBack() {
     if (_background) return;
     _background = true;
     Input::instance().releaseAll();
+    for (auto& h : backgroundHooks) h(true);
     Log::line("app: moved to the background");
     if (_window && !_config.headless) SDL_MinimizeWindow(_window);
 }
@@ -92,6 +93,7 @@ void App::returnToForeground() {
     if (!_background) return;
     _background = false;
     _resumed = true;
+    for (auto& h : backgroundHooks) h(false);
     Log::line("app: back in the foreground");
 }
 

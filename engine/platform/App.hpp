@@ -54,6 +54,7 @@ public:
     std::vector<std::function<void()>> preUpdateHooks;  // after input, before updates (UI routing)
     std::vector<std::function<void()>> postUpdateHooks; // after tweens and late updates (audio)
     std::vector<std::function<void()>> overlayHooks;    // drawn last, over everything (developer tools)
+    std::vector<std::function<void(bool)>> backgroundHooks;  // true when the app goes away, false on return (sound)
 
     // Captures the next rendered frame (before it is presented) as a PNG. The callback gets the result.
     void requestScreenshot(const std::string& path, std::function<void(bool)> done = {});

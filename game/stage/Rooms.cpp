@@ -74,13 +74,10 @@ void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactor
         auto graphics = ke::TileMapGraphics::create(loaded.map, ke::Renderer::instance(), error);
         if (graphics) ke::addTileMapRenderers(mapObject, graphics);
         else ke::Log::error("map " + name + ": " + error);
-        std::vector<ke::Rect> rects = map.solidCells;
-        std::vector<std::vector<ke::Vec2>> polygons;
-        for (auto& c : map.colliders) {
-            if (c.polygon.empty()) rects.push_back(c.area);
-            else polygons.push_back(c.polygon);
-        }
-        ke::addStaticColliders(mapObject, rects, polygons);
+        std::vector<ke::Rect> rects;
+        std::vector<std::vector<ke::Vec2>> polygons, polylines;
+        map.walls(rects, polygons, polylines);
+        ke::addStaticColliders(mapObject, rects, polygons, "", polylines);
     }
 
     for (auto& c : map.characters)
