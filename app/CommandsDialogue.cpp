@@ -124,7 +124,8 @@ void RegisterDialogueDriverCommands() {
     });
     Driver::AddCommand("expect text", "expect text SUBSTRING", [](Driver&, const Driver::Args& a) {
         if (a.empty()) return R::Fail("expect text needs the text to find");
-        if (!lineWaiting()) return R::Fail("expected text \"" + a[0] + "\", the say dialog shows nothing");
+        if (!say() || !say()->IsShowing() || shownText().empty())
+            return R::Fail("expected text \"" + a[0] + "\", the say dialog shows nothing");
         return shownText().find(a[0]) != std::string::npos
                    ? R::Ok()
                    : R::Fail("expected text \"" + a[0] + "\", the say dialog shows \"" + shownText() + "\"");

@@ -114,7 +114,7 @@ void MenuDialogExtension::Highlight() {
         if (auto* c = captionOf(b)) {
             c->style.color = !b->interactable ? DISABLED_INK : sel ? SELECTED_INK : ENABLED_INK;
             // A cursor before the selected option's text.
-            const std::string cursor = "▶ ";
+            const std::string cursor = "→ ";
             bool has = c->text.rfind(cursor, 0) == 0;
             if (sel && !has) c->text = cursor + c->text;
             if (!sel && has) c->text = c->text.substr(cursor.size());

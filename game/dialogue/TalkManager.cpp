@@ -114,6 +114,10 @@ void BuildTalk(ke::Scene& scene) {
     auto& menu = menuObject.addComponent<MenuDialogExtension>();
     menu.canvasGroup = &menuObject.addComponent<ke::CanvasGroup>();
     menu.sayDialog = &say;
+    // The world dims a little behind the options, so the question stands out.
+    auto& shade = menuObject.addChild("Shade");
+    shade.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H - TalkManager::PANEL_HEIGHT - TalkManager::PANEL_BOTTOM_OFFSET});
+    shade.addComponent<ke::Image>().color = ke::Color::rgb8(8, 6, 14).withAlpha(0.35f);
     for (int i = 0; i < TalkManager::OPTION_BUTTONS; ++i)
         WindowKit::CaptionButton(menuObject, "Option" + std::to_string(i + 1), {120, 0, W - 240, 150}, " ", nullptr, false, 60);
     menu.Create();
@@ -181,13 +185,15 @@ void PortraitStageView::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
     constexpr float SIZE = 16 * PIXEL_SCALE, GAP = 40;
     float total = cs.size() * SIZE + (cs.size() - 1) * GAP;
     float x = abs.x + (abs.w - total) * 0.5f;
-    float y = abs.y + abs.h - SIZE - 24;
+    float y = abs.y + abs.h - SIZE - 40;
+    const ke::TextureRegion backing = ke::uiRegion("window_dark");
     for (const auto& c : cs) {
         const ke::dialogue::Speaker* sp = speakers->find(c.id);
         const std::string* frameName = sp ? sp->portrait(c.portrait) : nullptr;
         if (!frameName && sp) frameName = sp->portrait("default");
         const ke::SpriteFrame* frame = frameName ? ke::Atlases::findFrame(*frameName) : nullptr;
         if (frame) {
+            if (backing.valid()) r.drawScreenNineSlice(backing, {x - 16, y - 16, SIZE + 32, SIZE + 32}, 5, 8, ke::Color{1, 1, 1, alpha});
             float k = c.dimmed ? 0.42f : 1.0f;
             ke::drawUiImage(r, *frame, {x, y}, PIXEL_SCALE, ke::Color{k, k, k, alpha});
         }
