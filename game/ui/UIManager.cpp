@@ -9,6 +9,7 @@
 #include "game/hints/HintManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/input/PadAndButtons.hpp"
+#include "game/stage/Stage.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 #include "game/ui/ConfigManager.hpp"
@@ -375,6 +376,34 @@ void WireServices() {
             else cm->Inactive();
         };
 }
+// Dialogue commands for the letterbox mask: "ShowMask [SECONDS]", "HideMask [SECONDS]",
+// "ShowImmediatelyMask", "HideImmediatelyMask". They start the slide and go on at once.
+void RegisterMaskCommands() {
+    auto mask = [] { return ke::SceneManager::instance().findObjectOfType<EventMaskController>(); };
+    auto seconds = [](const ke::dialogue::Command& c) {
+        return c.args.empty() ? EventMaskController::DEFAULT_DURATION : static_cast<float>(std::atof(c.args[0].c_str()));
+    };
+    Stage::AddCommand("ShowMask", [mask, seconds](Stage&, const ke::dialogue::Command& c, std::function<void()> done) {
+        if (auto* m = mask()) m->ShowMask(seconds(c));
+        done();
+        return true;
+    });
+    Stage::AddCommand("HideMask", [mask, seconds](Stage&, const ke::dialogue::Command& c, std::function<void()> done) {
+        if (auto* m = mask()) m->HideMask(seconds(c));
+        done();
+        return true;
+    });
+    Stage::AddCommand("ShowImmediatelyMask", [mask](Stage&, const ke::dialogue::Command&, std::function<void()> done) {
+        if (auto* m = mask()) m->ShowImmediatelyMask();
+        done();
+        return true;
+    });
+    Stage::AddCommand("HideImmediatelyMask", [mask](Stage&, const ke::dialogue::Command&, std::function<void()> done) {
+        if (auto* m = mask()) m->HideImmediatelyMask();
+        done();
+        return true;
+    });
+}
 }  // namespace
 
 void RegisterUi() {
@@ -387,5 +416,6 @@ void RegisterUi() {
     });
     WireServices();
     RegisterDump();
+    RegisterMaskCommands();
     RegisterUiLab();
 }

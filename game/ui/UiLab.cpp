@@ -12,6 +12,7 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Player.hpp"
+#include "game/core/GameManager.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
@@ -51,6 +52,7 @@ public:
 
 ke::Task LabStart(UiLabRoom& lab) {
     co_await ke::nextFrame();
+    GameManager::Instance()->SetActiveScene(SCENE);
     auto* pm = PlayerManager::Instance();
     auto* save = SaveDataManager::InstanceIfPresent();
     auto* ui = UIManager::Instance();

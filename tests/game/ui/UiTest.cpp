@@ -118,6 +118,34 @@ TEST_F(Ui, HudBarsHideAtOnceShowOverAQuarterSecondAndCarryTheDashAndSearchButton
     EXPECT_FLOAT_EQ(footer.alpha, 0.0f);
 }
 
+TEST_F(Ui, LetterboxMaskSlidesItsBarsAndFadesTogether) {
+    auto* mask = ke::SceneManager::instance().findObjectOfType<EventMaskController>();
+    ASSERT_NE(mask, nullptr);
+    auto state = [&] {
+        return std::vector<float>{mask->_canvasGroup->alpha, mask->HeaderY(), mask->FooterY()};
+    };
+    EXPECT_EQ(state(), (std::vector<float>{0, 40, -40}));
+    mask->ShowMask();
+    harness::Frames(30);
+    auto half = state();
+    EXPECT_NEAR(half[0], 0.5f, 0.03f);
+    EXPECT_NEAR(half[1], 20.0f, 1.0f);
+    EXPECT_NEAR(half[2], -20.0f, 1.0f);
+    harness::Frames(31);
+    EXPECT_EQ(state(), (std::vector<float>{1, 0, 0}));
+    // The lower bar sits on the bottom edge when shown.
+    auto& footer = mask->_footer->rect;
+    EXPECT_FLOAT_EQ(footer.y + footer.h, ke::Renderer::REFERENCE_HEIGHT);
+    mask->HideMask(0.5f);
+    harness::Frames(31);
+    EXPECT_EQ(state(), (std::vector<float>{0, 40, -40}));
+    mask->ShowImmediatelyMask();
+    EXPECT_EQ(state(), (std::vector<float>{1, 0, 0}));
+    mask->HideImmediatelyMask();
+    EXPECT_EQ(state(), (std::vector<float>{0, 40, -40}));
+    EXPECT_FLOAT_EQ(mask->Height(), footer.h);
+}
+
 TEST_F(Ui, ItemWindowRowsFollowTheItemListInOrderOnceEach) {
     GoToLab();
     StageServices::Get().addItem("たいまつ");
