@@ -1,5 +1,6 @@
 #include "app/Driver.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -25,6 +26,16 @@ struct Command {
 std::map<std::string, Command>& commands() {
     static std::map<std::string, Command> c;
     return c;
+}
+
+long frameBudget = -1;
+
+// A whole number from a parsed double, clamped to the range of an int (NaN gives 0).
+int clampedInt(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
 }
 
 GameData* gameData() {
@@ -83,15 +94,23 @@ bool Driver::ParseNumber(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+void Driver::LimitFrames(long frames) { frameBudget = frames; }
+
+int Driver::FramesOf(double seconds) { return std::max(0, clampedInt(seconds * 60.0 + 0.5)); }
+
 void Driver::RunFrames(int n) {
-    for (int i = 0; i < n && !ke::App::instance().quitRequested(); ++i) ke::App::instance().runFrame(ke::Time::FIXED_STEP);
+    for (int i = 0; i < n && !ke::App::instance().quitRequested(); ++i) {
+        if (frameBudget == 0) return;
+        if (frameBudget > 0) --frameBudget;
+        ke::App::instance().runFrame(ke::Time::FIXED_STEP);
+    }
 }
 
 bool Driver::RunUntil(const std::function<bool()>& condition, double timeoutSeconds) {
-    int maxFrames = static_cast<int>(timeoutSeconds * 60.0 + 0.5);
+    int maxFrames = FramesOf(timeoutSeconds);
     for (int i = 0; i <= maxFrames; ++i) {
         if (condition()) return true;
-        if (i == maxFrames || ke::App::instance().quitRequested()) break;
+        if (i == maxFrames || ke::App::instance().quitRequested() || frameBudget == 0) break;
         RunFrames(1);
     }
     return false;
@@ -180,13 +199,13 @@ void RegisterCoreDriverCommands() {
     Driver::AddCommand("frames", "frames N", [](Driver& d, const Driver::Args& a) {
         double n;
         if (!number(a, 0, n) || n < 0) return R::Fail("frames needs a number of frames");
-        d.RunFrames(static_cast<int>(n));
+        d.RunFrames(clampedInt(n));
         return R::Ok();
     });
     Driver::AddCommand("wait", "wait SECONDS", [](Driver& d, const Driver::Args& a) {
         double s;
         if (!number(a, 0, s) || s < 0) return R::Fail("wait needs seconds");
-        d.RunFrames(static_cast<int>(s * 60.0 + 0.5));
+        d.RunFrames(Driver::FramesOf(s));
         return R::Ok();
     });
     Driver::AddCommand("until", "until scene NAME [TIMEOUT] | until idle [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
@@ -197,7 +216,7 @@ void RegisterCoreDriverCommands() {
             double t = timeoutArg(a, 2);
             if (!d.RunUntil([&] { return ke::SceneManager::instance().activeScene() == name; }, t)) {
                 auto active = ke::SceneManager::instance().activeScene();
-                return R::Fail("scene " + name + " is not active after " + std::to_string(static_cast<int>(t)) + " s (active: " +
+                return R::Fail("scene " + name + " is not active after " + std::to_string(clampedInt(t)) + " s (active: " +
                                (active.empty() ? "none" : active) + ")");
             }
             return R::Ok();
@@ -223,19 +242,19 @@ void RegisterCoreDriverCommands() {
     Driver::AddCommand("touch_down", "touch_down ID X Y", [](Driver& d, const Driver::Args& a) {
         double id, x, y;
         if (!number(a, 0, id) || !number(a, 1, x) || !number(a, 2, y)) return R::Fail("touch_down needs ID X Y");
-        d.TouchDown(static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+        d.TouchDown(clampedInt(id), {static_cast<float>(x), static_cast<float>(y)});
         return R::Ok();
     });
     Driver::AddCommand("touch_move", "touch_move ID X Y", [](Driver& d, const Driver::Args& a) {
         double id, x, y;
         if (!number(a, 0, id) || !number(a, 1, x) || !number(a, 2, y)) return R::Fail("touch_move needs ID X Y");
-        d.TouchMove(static_cast<int>(id), {static_cast<float>(x), static_cast<float>(y)});
+        d.TouchMove(clampedInt(id), {static_cast<float>(x), static_cast<float>(y)});
         return R::Ok();
     });
     Driver::AddCommand("touch_up", "touch_up ID", [](Driver& d, const Driver::Args& a) {
         double id;
         if (!number(a, 0, id)) return R::Fail("touch_up needs ID");
-        d.TouchUp(static_cast<int>(id));
+        d.TouchUp(clampedInt(id));
         return R::Ok();
     });
     Driver::AddCommand("key", "key NAME", [](Driver& d, const Driver::Args& a) {

@@ -44,6 +44,11 @@ public:
 
     // For command handlers.
     void RunFrames(int n);
+    // From now on at most `frames` more frames run (negative: no limit), however long a command
+    // asks to wait: for scripts that are not trusted to end (the fuzzer's).
+    static void LimitFrames(long frames);
+    // Seconds of game time as a number of frames, clamped to 0 and to what an int holds.
+    static int FramesOf(double seconds);
     // Runs frames until the condition holds; false after `timeout` game seconds.
     bool RunUntil(const std::function<bool()>& condition, double timeoutSeconds);
     void Tap(ke::Vec2 reference);

@@ -10,8 +10,11 @@ void RegisterTitleDriverCommands();
 
 void RegisterUiDriverCommands();
 
+void RegisterSaveDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
+    RegisterSaveDriverCommands();
     RegisterRoomDriverCommands();
     RegisterPlayerDriverCommands();
     RegisterTitleDriverCommands();

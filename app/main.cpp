@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/Driver.hpp"
+#include "app/Monkey.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         std::cout << (faults == 0 ? "content check: no faults" : "content check: " + std::to_string(faults) + " fault(s)") << std::endl;
         return faults == 0 ? 0 : 1;
     }
-    if (cmd->headless && cmd->script.empty() && cmd->frames < 0) {
+    if (cmd->headless && cmd->script.empty() && cmd->frames < 0 && cmd->monkeySeconds.empty()) {
         std::fprintf(stderr, "kestrune: --headless needs --script FILE or --frames N\n");
         return 2;
     }
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
     ke::AppConfig config;
     config.headless = cmd->headless;
-    config.virtualClock = cmd->headless || !cmd->script.empty() || cmd->frames >= 0;
+    config.virtualClock = cmd->headless || !cmd->script.empty() || cmd->frames >= 0 || !cmd->monkeySeconds.empty();
     config.width = cmd->width;
     config.height = cmd->height;
     config.softwareRenderer = cmd->software;
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
             } else {
                 code = driver.RunScript(in, false);
             }
+        }
+    } else if (!cmd->monkeySeconds.empty()) {
+        double seconds = 0;
+        if (!Driver::ParseNumber(cmd->monkeySeconds, seconds) || seconds <= 0) {
+            std::fprintf(stderr, "kestrune: --monkey needs seconds of game time\n");
+            code = 2;
+        } else {
+            code = RunMonkey(driver, seconds, cmd->seed);
         }
     } else if (cmd->frames >= 0) {
         driver.RunFrames(cmd->frames);
