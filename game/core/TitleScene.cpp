@@ -72,10 +72,12 @@ void BuildTitle(ke::Scene& scene) {
     ArtImage(root, "Logo", "title_logo", {(W - 122 * ART) / 2, 110});
 
     // The ways on.
-    reg.Bind("PushStartButton", CaptionButton(root, "StartButton", {340, 1420, 600, 140}, "はじめから",
-                                              [t] { t->PushStartButton(); }));
+    auto& start = CaptionButton(root, "StartButton", {340, 1420, 600, 140}, "はじめから", [t] { t->PushStartButton(); });
+    reg.Bind("PushStartButton", start);
+    English(start.gameObject(), "New Game");
     auto& cont = CaptionButton(root, "ContinueButton", {340, 1590, 600, 140}, "つづきから", [t] { t->PushContinueButton(); });
     reg.Bind("PushContinueButton", cont);
+    English(cont.gameObject(), "Continue");
     tsm._continueButton = &cont;
     reg.Bind("PushStoreButton", CaptionButton(root, "StoreButton", {40, 1780, 420, 100}, "前作「Kestrune」",
                                               [t] { t->PushStoreButton(); }, false, 36));

@@ -91,12 +91,19 @@ void TitleSceneManager::ShowMessage(const std::string& text) {
     ke::Log::line("Title: " + text);
     if (!_messageText) return;
     _messageText->text = text;
-    _messageText->gameObject().setActive(true);
-    if (auto* g = _messageText->gameObject().getComponent<ke::CanvasGroup>()) {
+    // The notice band (the label's parent) shows for three seconds, then fades.
+    ke::GameObject* band = _messageText->gameObject().parent();
+    if (!band) return;
+    // Below the test panel's buttons while it is open, else between the picture and the buttons.
+    if (auto* rect = band->getComponent<ke::UIRect>())
+        rect->rect.y = _testModePanel && _testModePanel->activeSelf() ? 1720.0f : 1320.0f;
+    if (auto* g = band->getComponent<ke::CanvasGroup>()) {
+        _messageFade.kill();
         g->alpha = 1;
-        ke::Tweens::to<float>([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, 1.0f)
-            .setDelay(3.0f)
-            .setLink(_messageText->gameObject().aliveToken());
+        _messageFade = ke::Tweens::to<float>([g] { return g->alpha; }, [g](float a) { g->alpha = a; }, 0.0f, 1.0f)
+                           .setDelay(3.0f)
+                           .setLink(band->aliveToken())
+                           .handle();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Task.hpp"
+#include "engine/tween/Tween.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/characters/CharacterDirection.hpp"
@@ -86,6 +87,7 @@ private:
     bool _revealed = false;
     bool _leaving = false;
     std::string _message;
+    ke::TweenHandle _messageFade;
 };
 
 void RegisterTitleScene();

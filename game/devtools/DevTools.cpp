@@ -11,6 +11,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/text/Text.hpp"
+#include "engine/text/Utf8.hpp"
 #include "game/core/StateDump.hpp"
 
 namespace DevTools {
@@ -93,7 +94,11 @@ std::vector<std::string> LogLines(int max) {
     const auto& recent = ke::Log::recent();
     std::vector<std::string> out;
     size_t start = recent.size() > static_cast<size_t>(max) ? recent.size() - static_cast<size_t>(max) : 0;
-    for (size_t i = start; i < recent.size(); ++i) out.push_back(recent[i].substr(0, 90));
+    for (size_t i = start; i < recent.size(); ++i) {
+        std::u32string line = ke::utf8::decode(recent[i]);
+        if (line.size() > 90) line.resize(90);
+        out.push_back(ke::utf8::encode(line));
+    }
     return out;
 }
 

@@ -87,18 +87,21 @@ void BuildMenuWindow(ke::GameObject& uiManager, MenuController& menu) {
     struct Entry {
         const char* op;
         const char* caption;
+        const char* english;
         void (MenuController::*f)();
     };
     const Entry entries[] = {
-        {"PushGameSettingButton", "設定", &MenuController::PushGameSettingButton},
-        {"PushReviewButton", "レビューを書く", &MenuController::PushReviewButton},
-        {"PushContactUsButton", "お問い合わせ", &MenuController::PushContactUsButton},
-        {"PushTitleButton", "タイトルへ戻る", &MenuController::PushTitleButton},
+        {"PushGameSettingButton", "設定", "Settings", &MenuController::PushGameSettingButton},
+        {"PushReviewButton", "レビューを書く", "Write a Review", &MenuController::PushReviewButton},
+        {"PushContactUsButton", "お問い合わせ", "Contact Us", &MenuController::PushContactUsButton},
+        {"PushTitleButton", "タイトルへ戻る", "Back to Title", &MenuController::PushTitleButton},
     };
     float y = 200;
     for (auto& e : entries) {
         auto f = e.f;
-        reg.Bind(e.op, CaptionButton(panel, e.op, {150, y, 600, 150}, e.caption, [m, f] { (m->*f)(); }));
+        auto& b = CaptionButton(panel, e.op, {150, y, 600, 150}, e.caption, [m, f] { (m->*f)(); });
+        reg.Bind(e.op, b);
+        English(b.gameObject(), e.english);
         y += 190;
     }
     reg.Bind("PushMenuCloseButton",

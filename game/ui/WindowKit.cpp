@@ -2,6 +2,7 @@
 
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/Renderer.hpp"
+#include "game/services/Services.hpp"
 
 namespace WindowKit {
 
@@ -72,6 +73,12 @@ ke::Button& CaptionButton(ke::GameObject& parent, const std::string& name, ke::R
     if (!b.normal.valid()) b.pressed = {};
     if (!caption.empty()) Text(o, "Text", {0, 0, rect.w, rect.h}, caption, textSize);
     return b;
+}
+
+void English(ke::GameObject& o, const std::string& text) {
+    ke::GameObject* target = o.getComponent<ke::Label>() ? &o : o.find("Text");
+    if (!target) return;
+    target->addComponent<TextLocalizer>().englishText = text;
 }
 
 void SetButtonEnabled(ke::Button& button, bool enabled) {

@@ -26,6 +26,9 @@ ke::Label& Text(ke::GameObject& parent, const std::string& name, ke::Rect rect, 
 ke::Button& CaptionButton(ke::GameObject& parent, const std::string& name, ke::Rect rect, const std::string& caption,
                           std::function<void()> onClick, bool red = false, float textSize = 52);
 
+// Gives a label (or a button's caption) its English text for phones not set to Japanese.
+void English(ke::GameObject& labelOrButton, const std::string& text);
+
 // Enabled: tappable and drawn as usual; disabled: not tappable, greyed out.
 void SetButtonEnabled(ke::Button& button, bool enabled);
 

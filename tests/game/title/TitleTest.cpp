@@ -10,6 +10,7 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
+#include "game/services/Platform.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 #include "tests/game/core/GameHarness.hpp"
@@ -218,4 +219,17 @@ TEST_F(Title, AJumpToARoomNotInTheBuildSaysSoAndStaysOnTheTitle) {
     EXPECT_FALSE(TransitionManager::Instance()->IsFade());
     EXPECT_FLOAT_EQ(TransitionManager::Instance()->CoverAlpha(), 0.0f);
     EXPECT_TRUE(Press("PushTestPanelCloseButton")) << "the title still answers";
+}
+
+TEST_F(Title, LabelsSwitchToEnglishOnlyOnPhonesNotSetToJapanese) {
+    auto caption = [&] {
+        return title()._continueButton->gameObject().find("Text")->getComponent<ke::Label>()->text;
+    };
+    EXPECT_EQ(caption(), "つづきから");
+    for (auto [code, expected] : {std::pair{"en", "Continue"}, std::pair{"C", "つづきから"}, std::pair{"ja", "つづきから"}}) {
+        Platform::OverrideLanguageCode(code);
+        Restart();
+        EXPECT_EQ(caption(), expected) << code;
+    }
+    Platform::OverrideLanguageCode("");
 }
