@@ -180,7 +180,7 @@ void RegisterPlayerDriverCommands() {
         float rad = static_cast<float>(deg * M_PI / 180.0);
         d.TouchDown(STICK_FINGER, origin);
         d.TouchMove(STICK_FINGER, fingerAt(origin, rad, stickRadius()));
-        d.RunFrames(std::max(0, static_cast<int>(seconds * 60 + 0.5) - 2));
+        d.RunFrames(std::max(0, Driver::FramesOf(seconds) - 2));
         d.TouchUp(STICK_FINGER);
         return R::Ok();
     });
@@ -200,7 +200,7 @@ void RegisterPlayerDriverCommands() {
         float radius = stickRadius();
         size_t next = 0;
         bool down = false;
-        int frames = static_cast<int>(timeout * 60);
+        int frames = Driver::FramesOf(timeout);
         for (int f = 0; f < frames; ++f) {
             p = player();
             if (!p) break;
