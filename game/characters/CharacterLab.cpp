@@ -11,6 +11,7 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/CharacterLab.hpp"
+#include "game/characters/Emotions.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/SceneRegistry.hpp"
@@ -19,6 +20,7 @@
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
+#include "game/stage/StageServices.hpp"
 
 namespace {
 class LabFloor : public ke::WorldRenderable {
@@ -58,8 +60,22 @@ ke::Task LabStart(CharacterLab& lab) {
     } else if (auto* dash = ke::SceneManager::instance().findObjectOfType<DashButton>(); dash && dash->IsInSpeedUp()) {
         player.WalkFast();
     }
+    auto& ui = StageServices::Get();
+    if (ui.showMainUI) ui.showMainUI();
     if (auto* tm = TransitionManager::InstanceIfPresent()) co_await tm->FadeOutSteps(0.5f);
     player.Active();
+    if (ui.showBars) ui.showBars();
+}
+
+// The old man wonders aloud now and then, to show the balloons.
+ke::Task OldManMuses(Npc& oldMan) {
+    static const OnceEmotions::Type cycle[] = {OnceEmotions::Type::Question, OnceEmotions::Type::Hirameki,
+                                               OnceEmotions::Type::Onpu, OnceEmotions::Type::Sleep};
+    for (int i = 0;; ++i) {
+        co_await ke::wait(1.0);
+        co_await oldMan.OnceEmotions()->ShowAsync(cycle[i % 4], false);
+        co_await ke::wait(2.0);
+    }
 }
 
 void BuildLab(ke::Scene& scene) {
@@ -77,6 +93,7 @@ void BuildLab(ke::Scene& scene) {
     lab.soldier = &CreateNpc(characters, "Soldier", "Soldier", {-3, -3}, CharacterDirection::RIGHT);
     lab.oldMan = &CreateNpc(characters, "OldMan", "OldMan", {4, 4}, CharacterDirection::LEFT, Character::Status::IDLE);
     lab.startTask(LabStart(lab));
+    lab.oldMan->startTask(OldManMuses(*lab.oldMan));
 }
 }  // namespace
 

@@ -171,9 +171,3 @@ void Player::RemoveItem(const std::string& name) {
     if (auto* o = _items->find(name)) o->destroy();
 }
 
-// PlayerManager keeps the player by pointer and liveness token; it needs the full Player type.
-#include "game/stage/PlayerManager.hpp"
-void PlayerManager::SetPlayerInfo(::Player* player) {
-    _player = player;
-    _alive = player ? player->aliveToken() : ke::AliveToken{};
-}
