@@ -13,6 +13,10 @@ public:
     static constexpr float CHANGE_VOLUME_VALUE = 0.1f;
     static constexpr float MAX_VOLUME_VALUE = 1.0f;
     static constexpr float MIN_VOLUME_VALUE = 0.0f;
+    // Seconds the say dialog takes per glyph at each text speed (slow, normal, fast, instant);
+    // the speed itself is ConfigData::TextSpeed.
+    static constexpr float TEXT_SPEED_SECONDS_PER_GLYPH[4] = {0.08f, 0.04f, 0.02f, 0.0f};
+    static float SecondsPerGlyph(int textSpeed) { return TEXT_SPEED_SECONDS_PER_GLYPH[textSpeed < 0 ? 0 : (textSpeed > 3 ? 3 : textSpeed)]; }
     static constexpr float MIN_PLAYER_SPEED = 1.0f, MAX_PLAYER_SPEED = 10.0f, DEFAULT_PLAYER_SPEED = 4.0f;
 
     // Set when the window is built (the scene's references).

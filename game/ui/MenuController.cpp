@@ -1,6 +1,11 @@
 #include "game/ui/MenuController.hpp"
 
+#include "engine/platform/Renderer.hpp"
 #include "engine/tween/Tween.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/characters/Player.hpp"
+#include "game/input/ControllerManager.hpp"
+#include "game/stage/PlayerManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/GameManager.hpp"
@@ -119,6 +124,28 @@ void RegisterMenu() {
         BuildConfigWindow(*ui, config);
         BuildHintWindow(*ui, hint);
     });
+    // The parts of play the settings and the title reach through PlayServices, where their own
+    // subsystems have not set them.
+    auto& p = PlayServices::Get();
+    if (!p.CurrentController)
+        p.CurrentController = [] {
+            auto* cm = ControllerManager::InstanceIfPresent();
+            return cm ? static_cast<int>(cm->CurrentController) : 1;
+        };
+    if (!p.SetCurrentController)
+        p.SetCurrentController = [](int type) {
+            if (auto* cm = ControllerManager::InstanceIfPresent()) cm->ChangeController(static_cast<ControllerManager::Controller>(type));
+        };
+    if (!p.SetCameraPosition)
+        p.SetCameraPosition = [](ke::Vec2 pos) {
+            if (auto* cam = CameraController::InstanceIfPresent()) cam->SetPosition(pos);
+            else ke::Renderer::instance().camera().position = pos;
+        };
+    if (!p.SetPlayerSpeed)
+        p.SetPlayerSpeed = [](float v) {
+            auto* pm = PlayerManager::InstanceIfPresent();
+            if (auto* player = pm ? pm->GetPlayer() : nullptr) player->ChangeMoveSpeed(v);
+        };
     // The UI manager initialises these in its fixed order when it is part of the build; the calls
     // below only initialise what it has not (each initialises once).
     GameHooks::Get().afterUiLoaded.push_back([] {
