@@ -3,7 +3,8 @@
 //   cancel_item                presses cancel in the item selection
 //   until gameover [ready] [TIMEOUT]   waits for the game-over screen (ready: until a tap restarts)
 //   expect window NAME / expect no-window NAME   a window canvas ("ItemSelectCanvas") is open / not
-//   uilab select | uilab gameover [MESSAGE]      development: open the selection or a game over
+//   uilab select | uilab give ITEM... | uilab gameover [MESSAGE]   development: open the selection,
+//                              give items (saved with the next save), show a game over
 // Buttons of these windows are pressed with `button NAME` (PushItemButton, PushItemPanelCloseButton,
 // PushUseButton, PushCancelButton, TapPanel, PushMenuOpenButton, PushHintButton).
 #include <algorithm>
@@ -84,7 +85,7 @@ void RegisterUiDriverCommands() {
     });
     Driver::AddCommand("expect window", "expect window NAME", [](Driver&, const Driver::Args& a) { return expectWindow(a, true); });
     Driver::AddCommand("expect no-window", "expect no-window NAME", [](Driver&, const Driver::Args& a) { return expectWindow(a, false); });
-    Driver::AddCommand("uilab", "uilab select | uilab gameover [MESSAGE]", [](Driver& d, const Driver::Args& a) {
+    Driver::AddCommand("uilab", "uilab select | uilab give ITEM... | uilab gameover [MESSAGE]", [](Driver& d, const Driver::Args& a) {
         auto* ui = UIManager::InstanceIfPresent();
         if (!ui) return R::Fail("uilab: there is no UI manager");
         std::string what = a.empty() ? "" : a[0];
@@ -93,13 +94,16 @@ void RegisterUiDriverCommands() {
                 ke::Log::line("uilab: used " + select()->SelectedItemName());
             });
             ui->GetItemSelectController()->Show();
+        } else if (what == "give") {
+            if (a.size() < 2) return R::Fail("uilab give needs item names");
+            for (size_t i = 1; i < a.size(); ++i) ui->GetItemController()->AddItem(a[i]);
         } else if (what == "gameover") {
             std::string message = a.size() > 1 ? a[1] : "見張りの兵士に見つかってしまった";
             auto* g = ui->GetGameOverManager();
             g->SetInfo("UiLab", {0, 0}, CharacterDirection::DOWN, message);
             g->Show();
         } else {
-            return R::Fail("uilab needs select or gameover");
+            return R::Fail("uilab needs select, give or gameover");
         }
         d.RunFrames(1);
         return R::Ok();

@@ -81,10 +81,17 @@ void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& containe
         if (!rect) continue;
         int column = i / std::max(perColumn, 1), row = i % std::max(perColumn, 1);
         rect->rect = {column * (width + COLUMN_GAP), row * (ROW_HEIGHT + ROW_GAP), width, ROW_HEIGHT};
-        // Children laid out for the row's width: the name shrinks a step in two columns.
+        // Children laid out for the row's width: icon and name shrink a step in two columns.
+        bool narrow = columns > 1;
+        if (auto* icon = rows[i]->find("Icon"))
+            if (auto* r = icon->getComponent<ke::UIRect>())
+                r->rect = narrow ? ke::Rect{16, 20, 64, 64} : ke::Rect{24, 12, 80, 80};
         if (auto* name = rows[i]->find("NameText")) {
-            if (auto* r = name->getComponent<ke::UIRect>()) r->rect.w = width - r->rect.x - 16;
-            if (auto* l = name->getComponent<ke::Label>()) l->style.size = columns == 1 ? 64 : 48;
+            if (auto* r = name->getComponent<ke::UIRect>()) {
+                r->rect.x = narrow ? 96 : 128;
+                r->rect.w = width - r->rect.x - 12;
+            }
+            if (auto* l = name->getComponent<ke::Label>()) l->style.size = narrow ? 48 : 64;
         }
         if (auto* frame = rows[i]->find("Frame"))
             if (auto* r = frame->getComponent<ke::UIRect>()) r->rect.w = width;

@@ -148,7 +148,7 @@ ke::GameObject& ItemRow(ke::GameObject& parent) {
     ArtImage(frame, "window_dark", 5, 4, ke::Color::rgb8(24, 20, 40)).raycastTarget = false;
     auto& icon = Child(row, "Icon", {24, 12, 80, 80});
     icon.addComponent<ke::Image>().raycastTarget = false;
-    Text(row, "NameText", {128, -2, 856, 104}, "", 64, ke::TextAlign::Left);
+    Text(row, "NameText", {128, -2, 856, 104}, "", 64, ke::TextAlign::Left).wrap = false;
     return row;
 }
 
@@ -177,8 +177,8 @@ ke::GameObject& ItemWindowFrame(ke::GameObject& ui, const char* canvasName, int 
     Backdrop(canvas, 0.55f);
     auto& panel = Panel(canvas, "Panel", {60, 180, 1160, 1560});
     Text(panel, "Title", {0, 44, 1160, 100}, title, 72, ke::TextAlign::Center, GOLD);
-    nodes = &Child(panel, "ItemNodes", {80, 190, 1000, 1140});
-    auto& empty = Text(*nodes, "EmptyText", {0, 420, 1000, 100}, "何も持っていない", 64);
+    nodes = &Child(panel, "ItemNodes", {40, 190, 1080, 1140});
+    auto& empty = Text(*nodes, "EmptyText", {0, 420, 1080, 100}, "何も持っていない", 64);
     empty.style.color = ke::Color::rgb8(180, 170, 190);
     emptyText = &empty.gameObject();
     return panel;
