@@ -2,6 +2,7 @@
 // on the say dialog and on the option buttons), wait for dialogue states, check the line shown.
 //
 //   advance                  tap the say dialog once: shows the whole line, or goes on
+//   autoadvance on|off       from now on, tap each line once it has been typed out
 //   read                     tap until the block has no more lines, a menu opens or control returns
 //   choose TEXT|N            tap that option button (N counts from 1 over the options shown)
 //   until dialogue|menu|control [TIMEOUT]
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/Driver.hpp"
+#include "engine/platform/App.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/characters/Player.hpp"
@@ -56,6 +58,21 @@ ke::Vec2 centreOf(ke::GameObject& o) {
 
 std::string shownText() { return say() ? say()->Text() : ""; }
 
+bool g_autoAdvance = false;
+int g_completeFrames = 0;
+
+// After every frame: a line typed out for a few frames is tapped on, as a reader would.
+void AutoAdvance() {
+    if (!g_autoAdvance || !lineWaiting() || !say()->LineComplete()) {
+        g_completeFrames = 0;
+        return;
+    }
+    if (++g_completeFrames >= 6) {
+        g_completeFrames = 0;
+        say()->Tap();
+    }
+}
+
 // One tap on the middle of the say dialog's panel.
 R advanceOnce(Driver& d) {
     if (!lineWaiting()) return R::Fail("advance: no line on the say dialog");
@@ -68,6 +85,12 @@ R advanceOnce(Driver& d) {
 
 void RegisterDialogueDriverCommands() {
     Driver::AddCommand("advance", "advance", [](Driver& d, const Driver::Args&) { return advanceOnce(d); });
+    ke::App::instance().postUpdateHooks.push_back(AutoAdvance);
+    Driver::AddCommand("autoadvance", "autoadvance on|off", [](Driver&, const Driver::Args& a) {
+        if (a.empty() || (a[0] != "on" && a[0] != "off")) return R::Fail("autoadvance needs on or off");
+        g_autoAdvance = a[0] == "on";
+        return R::Ok();
+    });
 
     Driver::AddCommand("read", "read [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
         double t = timeout(a, 0);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "game/dialogue/SayDialogExtension.hpp"
@@ -149,14 +151,15 @@ void MenuDialogExtension::update() {
 
 void MenuDialogExtension::Layout() {
     // The shown buttons as one centred column in the space above the say dialog.
-    constexpr float BUTTON_H = 150, GAP = 28, AREA_TOP = 180, AREA_BOTTOM = 1390;
+    constexpr float BUTTON_H = 150, GAP = 28, AREA_TOP = 160, AREA_BOTTOM = 1360;
     std::vector<ke::UIRect*> shown;
     for (ke::Button* b : cachedButtons)
         if (b->gameObject().activeSelf())
             if (auto* r = b->gameObject().getComponent<ke::UIRect>()) shown.push_back(r);
     if (shown.empty()) return;
     float total = shown.size() * BUTTON_H + (shown.size() - 1) * GAP;
-    float y = AREA_TOP + (AREA_BOTTOM - AREA_TOP - total) * 0.5f;
+    // Just above the say dialog and its question, growing upwards.
+    float y = std::max(AREA_TOP, AREA_BOTTOM - total);
     for (ke::UIRect* r : shown) {
         r->rect.y = y;
         r->rect.h = BUTTON_H;

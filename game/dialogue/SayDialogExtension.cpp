@@ -25,6 +25,12 @@ bool isComma(char32_t c) { return c == U'、' || c == U'，' || c == U','; }
 void SayText::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
     if (!dialog || dialog->Text().empty()) return;
     ke::TextStyle s = style;
+    // A line too long for three lines steps down a size rather than leave the window.
+    for (float size : {style.size, style.size * 0.875f, style.size * 0.75f}) {
+        s.size = size;
+        auto& layout = ke::TextSystem::instance().layout(dialog->Text(), s, abs.w, r);
+        if (layout.lines.size() <= MAX_LINES) break;
+    }
     s.color = s.color.withAlpha(s.color.a * alpha);
     s.effectColor = s.effectColor.withAlpha(s.effectColor.a * alpha);
     ke::Rect box{abs.x, abs.y, abs.w, 0};
@@ -177,10 +183,28 @@ void SayDialogExtension::TypeOn(float seconds) {
     if (_visible >= _total && writerAudio) writerAudio->OnEnd();
 }
 
+bool SayDialogExtension::SkipHeld() const {
+    auto& in = ke::Input::instance();
+    return in.keyHeld(SDLK_LCTRL) || in.keyHeld(SDLK_RCTRL) || in.padHeld(ke::PadButton::RightShoulder) ||
+           in.pointersDown().size() >= 2 || _confirmHeld >= HOLD_TO_SKIP_SECONDS;
+}
+
 void SayDialogExtension::update() {
+    auto& in = ke::Input::instance();
+    bool confirmHeld = in.keyHeld(SDLK_SPACE) || in.keyHeld(SDLK_RETURN) || in.padHeld(ke::PadButton::A);
+    _confirmHeld = confirmHeld ? _confirmHeld + ke::Time::realDeltaTime() : 0.0f;
+    if (_hasLine && !_fading && alreadyRead && _onRead && SkipHeld()) {
+        if (_visible < _total) Finish();
+        _shownComplete += ke::Time::realDeltaTime();
+        if (_shownComplete >= SKIP_LINE_SECONDS) {
+            _shownComplete = 0;
+            Tap();
+        }
+        return;
+    }
+    _shownComplete = 0;
     if (_hasLine && _visible < _total) TypeOn(ke::Time::deltaTime());
     if (!_hasLine || _fading) return;
-    auto& in = ke::Input::instance();
     if (in.keyPressed(SDLK_SPACE) || in.keyPressed(SDLK_RETURN) || in.keyPressed(SDLK_KP_ENTER) ||
         in.padPressed(ke::PadButton::A))
         Tap();

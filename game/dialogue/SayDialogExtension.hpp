@@ -20,6 +20,7 @@ class SayText : public ke::UIGraphic {
 public:
     SayDialogExtension* dialog = nullptr;
     ke::TextStyle style;
+    static constexpr size_t MAX_LINES = 3;
     SayText() { raycastTarget = false; }
     void draw(ke::Renderer& r, ke::Rect abs, float alpha) override;
 };
@@ -48,6 +49,11 @@ public:
     ke::Image* characterPicture = nullptr;
     ke::UIRect* storyRect = nullptr;        // where the line goes (moves right beside a portrait)
     WriterAudioExtension* writerAudio = nullptr;
+    // The line on screen was read before: holding Ctrl, the gamepad's right shoulder, a second
+    // finger, or Space / Enter / A for a moment runs through it.
+    bool alreadyRead = false;
+    static constexpr float SKIP_LINE_SECONDS = 0.1f;   // a skipped line stays this long
+    static constexpr float HOLD_TO_SKIP_SECONDS = 0.4f;
 
     // Shown: alpha 1 and touches on, then the object on; hidden: alpha 0, touches off, object off.
     virtual void SetActive(bool state);
@@ -72,6 +78,8 @@ public:
     std::string NameShown() const;  // "" when the plate is hidden
     // The setting's typing speed (0 slow .. 3 instant).
     static int TextSpeed();
+    // Whether the player holds a skip control now.
+    bool SkipHeld() const;
 
     void update() override;
 
@@ -89,4 +97,5 @@ private:
     std::function<void()> _onRead;
     int _shownFrame = -1;
     bool _fading = false;
+    float _confirmHeld = 0, _shownComplete = 0;
 };

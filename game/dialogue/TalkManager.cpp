@@ -253,7 +253,12 @@ void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()>
         _sayDialog->characterPicture->region = frame && !onStage ? ke::uiRegion(*frame) : ke::TextureRegion{};
         _sayDialog->characterImage->setActive(_sayDialog->characterPicture->region.valid());
     }
-    _sayDialog->Say(line.speaker.empty() ? line.text : line.body, std::move(onRead));
+    std::string key = line.block + "#" + (line.id.empty() ? std::to_string(line.sourceLine) : line.id);
+    _sayDialog->alreadyRead = _readLines.count(key) > 0;
+    _sayDialog->Say(line.speaker.empty() ? line.text : line.body, [this, key, onRead = std::move(onRead)] {
+        _readLines.insert(key);
+        if (onRead) onRead();
+    });
 }
 
 void TalkManager::ShowOptions(const std::vector<ke::dialogue::Option>& options, std::function<void(size_t)> onChosen) {

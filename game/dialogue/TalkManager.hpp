@@ -6,6 +6,7 @@
 //   TalkManager::Instance()->InitializePosition();            // the room lays out its screen
 //   TalkManager::InstanceIfPresent()->IsShowingMenu();        // a choice is still open
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ public:
 private:
     ke::dialogue::SpeakerTable _speakers;
     bool _speakersLoaded = false;
-    ke::dialogue::Speaker _unknown;  // a speaker the table lacks: shown under its own name
+    ke::dialogue::Speaker _unknown;
+    std::set<std::string> _readLines;  // block and line of every line read in this run  // a speaker the table lacks: shown under its own name
 };
 
 // Builds the Talk scene's dialogs, starts the talk manager after the Talk scene loads, adds the

@@ -443,3 +443,32 @@ TEST_F(Talk, BeepsArePacedByTheirLengthAtTheSoundEffectVolume) {
     o.destroy();
     ke::Audio::use(ke::makeNullBackend());
 }
+
+TEST_F(Talk, HoldingSkipRunsThroughLinesAlreadyReadAndStopsAtANewOne) {
+    Load(R"(title: Start
+---
+レイン: 一行目。
+レイン: 二行目。
+<<if visited("Start")>>
+レイン: 二度目だけの行。
+<<endif>>
+===
+)");
+    Start("Start");
+    ReadLine();
+    ReadLine();
+    harness::Frames(2);
+    ASSERT_FALSE(flowchart->HasExecutingBlocks());
+
+    // Ctrl held: what was read runs through on its own; a line never read waits for a tap.
+    Start("Start");
+    ke::Input::instance().keyDown(SDLK_LCTRL);
+    harness::Frames(30);
+    EXPECT_EQ(say().Text(), "二度目だけの行。") << "the lines read before ran through";
+    harness::Frames(30);
+    EXPECT_EQ(say().Text(), "二度目だけの行。") << "a line never read waits for a tap";
+    EXPECT_TRUE(say().HasLine());
+    ke::Input::instance().keyUp(SDLK_LCTRL);
+    ReadLine();
+    EXPECT_FALSE(flowchart->HasExecutingBlocks());
+}
