@@ -228,7 +228,24 @@ const ke::dialogue::SpeakerTable& TalkManager::Speakers() {
     return _speakers;
 }
 
+void TalkManager::TakeOwner(bool (*waitsFor)(const ke::dialogue::Flowchart&)) {
+    _hasOwner = false;
+    for (auto* f : ke::SceneManager::instance().findObjectsOfType<FlowchartComponent>())
+        if (waitsFor(f->Raw())) {
+            _owner = f->aliveToken();
+            _hasOwner = true;
+        }
+}
+
+void TalkManager::update() {
+    if (!_hasOwner || !_owner.expired()) return;
+    _hasOwner = false;
+    if (_menuDialog && _menuDialog->gameObject().activeSelf()) _menuDialog->Abandon();
+    if (_sayDialog && _sayDialog->gameObject().activeSelf()) _sayDialog->HideNow();
+}
+
 void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()> onRead) {
+    TakeOwner([](const ke::dialogue::Flowchart& f) { return f.state() == ke::dialogue::Flowchart::State::Line; });
     if (_menuDialog && (_menuDialog->IsShow() || _menuDialog->gameObject().activeSelf())) _menuDialog->Abandon();
     if (!_sayDialog) {
         if (onRead) onRead();
@@ -267,6 +284,7 @@ void TalkManager::ShowOptions(const std::vector<ke::dialogue::Option>& options, 
     ke::Component* host = nullptr;
     for (auto* f : ke::SceneManager::instance().findObjectsOfType<FlowchartComponent>())
         if (f->Raw().isAwaitingOption()) host = f;
+    TakeOwner([](const ke::dialogue::Flowchart& f) { return f.isAwaitingOption(); });
     auto& menu = *_menuDialog;
     menu.SetActive(true);
     menu.Clear();

@@ -68,12 +68,18 @@ public:
     bool IsShowingMenu() const override;
 
     void onDestroy() override;
+    // A flowchart that goes away with its scene (a room change in mid-dialogue) takes its line
+    // and options off the screen.
+    void update() override;
 
 private:
     ke::dialogue::SpeakerTable _speakers;
     bool _speakersLoaded = false;
     ke::dialogue::Speaker _unknown;
-    std::set<std::string> _readLines;  // block and line of every line read in this run  // a speaker the table lacks: shown under its own name
+    std::set<std::string> _readLines;
+    ke::AliveToken _owner;  // the flowchart whose line or options are shown
+    bool _hasOwner = false;
+    void TakeOwner(bool (*waitsFor)(const ke::dialogue::Flowchart&));  // block and line of every line read in this run  // a speaker the table lacks: shown under its own name
 };
 
 // Builds the Talk scene's dialogs, starts the talk manager after the Talk scene loads, adds the

@@ -472,3 +472,20 @@ TEST_F(Talk, HoldingSkipRunsThroughLinesAlreadyReadAndStopsAtANewOne) {
     ReadLine();
     EXPECT_FALSE(flowchart->HasExecutingBlocks());
 }
+
+TEST_F(Talk, ADialogueCutOffByASceneChangeLeavesNothingOnScreen) {
+    Load("title: Start\n---\n大臣: どうする？\n-> はい\n-> いいえ\n===\n");
+    for (bool withMenu : {false, true}) {
+        SCOPED_TRACE(withMenu ? "options shown" : "line shown");
+        if (!flowchart) Load("title: Start\n---\n大臣: どうする？\n-> はい\n-> いいえ\n===\n");
+        Start("Start");
+        if (withMenu) ReadLine();
+        ASSERT_TRUE(withMenu ? menu().IsShow() : say().HasLine());
+        ke::SceneManager::instance().unload("DialogueTest");
+        harness::Frames(2);
+        flowchart = nullptr;
+        EXPECT_FALSE(say().IsShowing());
+        EXPECT_FALSE(menu().IsShow()) << "the room would wait for a choice that cannot come";
+        EXPECT_TRUE(menu().ShownOptions().empty());
+    }
+}
