@@ -231,7 +231,9 @@ void RegisterCoreDriverCommands() {
             if (!d.RunUntil(idle, t)) return R::Fail("a fade is still running after the timeout");
             return R::Ok();
         }
-        return Driver::HasCommand("until " + a[0]) ? R::Fail("internal: until " + a[0]) : R::Fail("until: unknown condition '" + a[0] + "'");
+        // Conditions of the subsystems: a command named "until WHAT" gets the words after WHAT.
+        if (Driver::HasCommand("until " + a[0])) return commands()["until " + a[0]].handler(d, Driver::Args(a.begin() + 1, a.end()));
+        return R::Fail("until: unknown condition '" + a[0] + "'");
     });
     Driver::AddCommand("tap", "tap X Y", [](Driver& d, const Driver::Args& a) {
         double x, y;
@@ -286,7 +288,10 @@ void RegisterCoreDriverCommands() {
         if (!out) return R::Fail("could not write " + a[0]);
         return R::Ok();
     });
-    Driver::AddCommand("expect", "expect scene|quest|item|no-item|character NAME", [](Driver&, const Driver::Args& a) {
+    Driver::AddCommand("expect", "expect scene|quest|item|no-item|character NAME", [](Driver& d, const Driver::Args& a) {
+        // Checks of the subsystems: a command named "expect WHAT" gets the words after WHAT.
+        if (!a.empty() && Driver::HasCommand("expect " + a[0]))
+            return commands()["expect " + a[0]].handler(d, Driver::Args(a.begin() + 1, a.end()));
         if (a.size() < 2) return R::Fail("expect needs what and a name");
         const std::string& what = a[0];
         const std::string& name = a[1];
@@ -322,7 +327,7 @@ void RegisterCoreDriverCommands() {
         if (what == "no-event") return expectList("event", g->EventData, name, false);
         if (what == "character")
             return g->PlayableCharacter == name ? R::Ok() : R::Fail("expected character " + name + ", it is " + g->PlayableCharacter);
-        return Driver::HasCommand("expect " + what) ? R::Fail("internal") : R::Fail("expect: unknown check '" + what + "'");
+        return R::Fail("expect: unknown check '" + what + "'");
     });
     Driver::AddCommand("goto", "goto SCENE [X Y [DIR]]", [](Driver& d, const Driver::Args& a) {
         if (a.empty()) return R::Fail("goto needs a scene name");
