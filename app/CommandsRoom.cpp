@@ -11,6 +11,7 @@
 #include "app/Driver.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/ui/UI.hpp"
 #include "game/characters/Player.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
@@ -56,17 +57,28 @@ struct Stand {
     float facing;  // degrees
 };
 std::vector<Stand> standsAround(const ke::Rect& a, ke::Vec2 from) {
-    const float gap = 0.45f;
     ke::Vec2 c = a.center();
-    std::vector<Stand> s{{{c.x, a.y - gap - 0.3f}, 90},
-                         {{c.x, a.y + a.h + gap}, 270},
-                         {{a.x - gap - 0.1f, c.y - 0.3f}, 0},
-                         {{a.x + a.w + gap + 0.1f, c.y - 0.3f}, 180}};
+    std::vector<Stand> s;
+    // Right in front of each side first, then a little further and to either side (a person or
+    // a pillar may stand on the first choice).
+    for (float gap : {0.45f, 0.75f})
+        for (float shift : {0.0f, -0.35f, 0.35f}) {
+            s.push_back({{c.x + shift, a.y - gap - 0.3f}, 90});
+            s.push_back({{c.x + shift, a.y + a.h + gap}, 270});
+            s.push_back({{a.x - gap - 0.1f, c.y - 0.3f + shift}, 0});
+            s.push_back({{a.x + a.w + gap + 0.1f, c.y - 0.3f + shift}, 180});
+        }
     std::stable_sort(s.begin(), s.end(), [&](auto& l, auto& r) { return (l.at - from).length() < (r.at - from).length(); });
     return s;
 }
 
+// After a dialogue its window fades for a moment; a person waits until the screen is free again.
+void waitForFreeScreen(Driver& d) {
+    d.RunUntil([] { return !ke::UISystem::instance().hitTest({640, 1200}); }, 2.0);
+}
+
 bool walkTo(Driver& d, ke::Vec2 p, double timeout, std::string& error) {
+    waitForFreeScreen(d);
     auto r = d.Execute("walk_to " + num(p.x) + " " + num(p.y) + " " + num(static_cast<float>(timeout)));
     if (!r.ok) error = r.message;
     return r.ok;
@@ -93,7 +105,7 @@ R approachSpot(Driver& d, SearchEvent& spot, double timeout) {
     for (const Stand& s : standsAround(area, p->Position())) {
         std::string error;
         if (!walkTo(d, s.at, timeout, error)) {
-            lastError = error;
+            if (error.find("inside a wall") == std::string::npos) lastError = error;  // the most telling reason
             continue;
         }
         for (int tries = 0; tries < 6; ++tries) {

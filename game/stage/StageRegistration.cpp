@@ -3,6 +3,8 @@
 #include "game/characters/CharacterHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/StateDump.hpp"
+#include "game/dialogue/TalkManager.hpp"
+#include "game/stage/StageServices.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
@@ -71,6 +73,16 @@ void RegisterStage() {
     };
     hooks.searchEventBegin = [] {
         if (auto* em = EventManager::InstanceIfPresent()) em->SearchEventBegin();
+    };
+
+    // The talk dialogs' part of the room contract.
+    auto& services = StageServices::Get();
+    services.isShowingMenu = [] {
+        auto* t = TalkManager::InstanceIfPresent();
+        return t && t->IsShowingMenu();
+    };
+    services.initializeTalkPosition = [] {
+        if (auto* t = TalkManager::InstanceIfPresent()) t->InitializePosition();
     };
 
     auto& dump = StateDump::Get();
