@@ -12,6 +12,8 @@ void RegisterUiDriverCommands();
 
 void RegisterSaveDriverCommands();
 
+void RegisterDialogueDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterSaveDriverCommands();
@@ -19,4 +21,5 @@ void RegisterAllDriverCommands() {
     RegisterPlayerDriverCommands();
     RegisterTitleDriverCommands();
     RegisterUiDriverCommands();
+    RegisterDialogueDriverCommands();
 }

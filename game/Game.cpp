@@ -14,6 +14,7 @@
 #include "game/core/StateDump.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/dialogue/TalkManager.hpp"
 #include "game/devtools/DevTools.hpp"
 #include "game/services/Services.hpp"
 #include "game/ui/MenuController.hpp"
@@ -64,5 +65,6 @@ void Game::Setup() {
     RegisterInput();
     RegisterUi();
     RegisterCamera();
+    RegisterTalk();
     RegisterGameScenes();
 }
