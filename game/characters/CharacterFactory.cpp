@@ -95,6 +95,8 @@ Player& CreatePlayer(ke::GameObject& parent, const std::string& sprite, ke::Vec2
 Npc& CreateNpc(ke::GameObject& parent, const std::string& name, const std::string& sprite, ke::Vec2 position,
                CharacterDirection direction, Character::Status status) {
     auto& o = characterObject(parent, name, sprite, position);
+    // Kinematic: moved by its tweens, never pushed, and it still sets off the areas it walks into.
+    o.addComponent<ke::Rigidbody2D>(ke::BodyType::Kinematic);
     auto& capsule = o.addComponent<ke::CapsuleCollider2D>(ke::Vec2{0.7f, 0.5f}, ke::CapsuleDirection::Horizontal,
                                                           ke::Vec2{0, PLAYER_RADIUS});
     capsule.tag = "NPC";
