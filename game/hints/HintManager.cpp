@@ -117,7 +117,7 @@ void BuildHintWindow(ke::GameObject& uiManager, HintManager& hint) {
 
     auto& confirm = panel.addChild("ConfirmationDialog");
     confirm.addComponent<ke::UIRect>(ke::Rect{0, 160, 1060, 880});
-    Text(confirm, "Question", {80, 40, 900, 300}, "次に何をすればいいか、ヒントを見ますか？", 56);
+    Text(confirm, "Question", {80, 40, 900, 300}, "次にすることのヒントを\n見ますか？", 56);
     auto& show = CaptionButton(confirm, "ShowHintButton", {280, 400, 500, 150}, "ヒントを見る",
                                [h] { h->PushShowHintButton(); });
     show.gameObject().addComponent<ke::CanvasGroup>();

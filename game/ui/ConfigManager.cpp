@@ -223,7 +223,7 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         toggle.offArt = ke::uiRegion("toggle_off");
         toggle.onArt = ke::uiRegion("toggle_on");
         *toggles[i] = &toggle;
-        Text(t, "Label", {124, 0, 220, 100}, names[i], 34, ke::TextAlign::Left);
+        Text(t, "Label", {120, 0, 230, 100}, names[i], 30, ke::TextAlign::Left);
         reg.BindAction("ChangeControllerType", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 

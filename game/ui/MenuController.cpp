@@ -146,9 +146,9 @@ void RegisterMenu() {
             auto* pm = PlayerManager::InstanceIfPresent();
             if (auto* player = pm ? pm->GetPlayer() : nullptr) player->ChangeMoveSpeed(v);
         };
-    // The UI manager initialises these in its fixed order when it is part of the build; the calls
-    // below only initialise what it has not (each initialises once).
-    GameHooks::Get().afterUiLoaded.push_back([] {
+    // The UI manager initialises these in its fixed order, after the controllers; this only
+    // initialises what it has not (each initialises once), once the UI and talk scenes are in.
+    GameHooks::Get().afterTalkLoaded.push_back([] {
         if (auto* m = MenuController::InstanceIfPresent()) (void)m;
         if (auto* c = ConfigManager::InstanceIfPresent()) (void)c;
         if (auto* h = HintManager::InstanceIfPresent()) (void)h;
