@@ -281,9 +281,16 @@ void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()>
 void TalkManager::ShowOptions(const std::vector<ke::dialogue::Option>& options, std::function<void(size_t)> onChosen) {
     if (!_menuDialog) return;
     // The option content runs on the object of the flowchart that asks.
-    ke::Component* host = nullptr;
+    FlowchartComponent* host = nullptr;
     for (auto* f : ke::SceneManager::instance().findObjectsOfType<FlowchartComponent>())
         if (f->Raw().isAwaitingOption()) host = f;
+    // With nothing that can be chosen the menu could never close: the dialogue ends instead.
+    if (std::none_of(options.begin(), options.end(), [](const ke::dialogue::Option& o) { return o.available; })) {
+        ke::Log::error("dialogue: no option can be chosen; the dialogue ends");
+        _menuDialog->Abandon();
+        if (host) host->StopAllBlocks();
+        return;
+    }
     TakeOwner([](const ke::dialogue::Flowchart& f) { return f.isAwaitingOption(); });
     auto& menu = *_menuDialog;
     menu.SetActive(true);

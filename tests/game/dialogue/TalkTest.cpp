@@ -66,6 +66,10 @@ struct Talk : ::testing::Test {
     void Load(const std::string& source) {
         g_source = source;
         auto& sm = ke::SceneManager::instance();
+        if (sm.isLoaded("DialogueTest")) {
+            sm.unload("DialogueTest");
+            harness::Frames(1);
+        }
         sm.registerScene("DialogueTest", [](ke::Scene& s) {
             auto& f = s.createObject("Flowchart").addComponent<FlowchartComponent>();
             ASSERT_TRUE(f.LoadSource(g_source, "DialogueTest.yarn"));
@@ -267,6 +271,20 @@ TEST_F(Talk, UnavailableOptionsShowDisabledOrHiddenWhenTaggedSo) {
     EXPECT_EQ(say().Text(), "どうする？") << "the question stays on screen under the options";
     TapAt(shown[1].button->gameObject());
     EXPECT_TRUE(menu().IsShow()) << "a disabled option cannot be chosen";
+
+    // When none can be chosen the menu would never close: the dialogue ends instead.
+    Load(R"(title: Start
+---
+大臣: どうする？
+-> 鍵を使う <<if false>>
+-> 抜け道を探す <<if false>> #hide
+===
+)");
+    Start("Start");
+    ReadLine();
+    harness::Frames(2);
+    EXPECT_FALSE(menu().IsShow());
+    EXPECT_FALSE(flowchart->HasExecutingBlocks());
 }
 
 TEST_F(Talk, AChoiceStartsItsContentInTheSameFrameAndControlReturnsOnlyAtTheEnd) {
