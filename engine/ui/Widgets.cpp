@@ -47,6 +47,20 @@ float Slider::normalizedValue() const {
 }
 
 void Slider::draw(Renderer& r, Rect abs, float alpha) {
+    if (trackArt.valid() && fillArt.valid() && knobArt.valid()) {
+        Color tint = Color::white().withAlpha(alpha);
+        float trackH = static_cast<float>(trackArt.src.h) * artScale;
+        Rect track{abs.x, abs.y + (abs.h - trackH) / 2, abs.w, trackH};
+        r.drawScreenNineSlice(trackArt, track, artBorder, artScale, tint);
+        float t = std::clamp(normalizedValue(), 0.0f, 1.0f);
+        float fillW = std::round(track.w * t / artScale) * artScale;
+        if (fillW >= 2 * artBorder * artScale)
+            r.drawScreenNineSlice(fillArt, {track.x, track.y, fillW, track.h}, artBorder, artScale, tint);
+        float kw = static_cast<float>(knobArt.src.w) * artScale, kh = static_cast<float>(knobArt.src.h) * artScale;
+        float kx = std::round((track.x + track.w * t - kw / 2) / artScale) * artScale;
+        r.drawScreen(knobArt, {kx, abs.y + (abs.h - kh) / 2, kw, kh}, tint);
+        return;
+    }
     float trackH = std::max(8.0f, abs.h * 0.3f);
     Rect track{abs.x, abs.y + (abs.h - trackH) / 2, abs.w, trackH};
     r.fillScreen(track, trackColor.withAlpha(trackColor.a * alpha));

@@ -37,6 +37,9 @@ public:
     bool wholeNumbers = false;
     bool interactable = true;  // false: display only (still drawn)
     Color trackColor = Color::rgb8(40, 34, 60), fillColor = Color::rgb8(226, 186, 84), knobColor = Color::rgb8(250, 244, 226);
+    TextureRegion trackArt, fillArt, knobArt;  // optional art: nine-slice track and fill, knob
+    int artBorder = 3;
+    float artScale = 4;  // reference pixels per art pixel
     std::function<void(float)> onValueChanged;
 
     float value() const { return _value; }

@@ -176,6 +176,14 @@ void ConfigManager::PushMoreGameButton() { Platform::OpenURL(BuildSettings::Get(
 
 // --- the window ------------------------------------------------------------------------------------
 
+namespace {
+void SliderArt(ke::Slider& s) {
+    s.trackArt = ke::uiRegion("slider_track");
+    s.fillArt = ke::uiRegion("slider_fill");
+    s.knobArt = ke::uiRegion("slider_knob");
+}
+}  // namespace
+
 void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
     using namespace WindowKit;
     auto& reg = ButtonRegistry::Get();
@@ -197,6 +205,7 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         s.addComponent<ke::UIRect>(ke::Rect{380, 30, 400, 60});
         slider = &s.addComponent<ke::Slider>();
         slider->interactable = false;  // the steps change the volume; the slider shows it
+        SliderArt(*slider);
         slider->raycastTarget = false;
         reg.Bind(up, CaptionButton(row, "Up", {810, 10, 100, 100}, "＋", [c, inc] { (c->*inc)(); }, false, 60));
         text = &Text(row, "Value", {920, 0, 120, 120}, "1", 52, ke::TextAlign::Center);
@@ -223,7 +232,7 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         toggle.offArt = ke::uiRegion("toggle_off");
         toggle.onArt = ke::uiRegion("toggle_on");
         *toggles[i] = &toggle;
-        Text(t, "Label", {120, 0, 230, 100}, names[i], 30, ke::TextAlign::Left);
+        Text(t, "Label", {116, 0, 234, 100}, names[i], 28, ke::TextAlign::Left);
         reg.BindAction("ChangeControllerType", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 
@@ -232,6 +241,7 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
     auto& speed = panel.addChild("PlayerSpeed");
     speed.addComponent<ke::UIRect>(ke::Rect{440, 740, 520, 60});
     config._playerSpeedSlider = &speed.addComponent<ke::Slider>();
+    SliderArt(*config._playerSpeedSlider);
     config._playerSpeedSlider->minValue = ConfigManager::MIN_PLAYER_SPEED;
     config._playerSpeedSlider->maxValue = ConfigManager::MAX_PLAYER_SPEED;
     config._playerSpeedSlider->setValueWithoutNotify(ConfigManager::DEFAULT_PLAYER_SPEED);
