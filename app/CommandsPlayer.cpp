@@ -110,12 +110,17 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     Grid g;
     g.self = self;
     float margin = 12;
+    // A goal far outside any room (or not a number) would make a grid without bound.
+    constexpr float MAX_SPAN = 200;  // world units, far more than a room
+    if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))
+        return error = "walk_to: the point is too far away", false;
     g.origin = {std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin};
     g.w = static_cast<int>((std::abs(from.x - to.x) + 2 * margin) / Grid::CELL) + 1;
     g.h = static_cast<int>((std::abs(from.y - to.y) + 2 * margin) / Grid::CELL) + 1;
     g.free.assign(static_cast<size_t>(g.w * g.h), -1);
     auto [sx, sy] = g.cellOf(from);
-    auto [tx, ty] = g.cellOf(to);
+    auto [targetX, targetY] = g.cellOf(to);
+    int tx = targetX, ty = targetY;  // (plain variables: lambdas below capture them)
     if (!g.isFree(tx, ty)) return error = "walk_to: the point is inside a wall or a person", false;
     auto key = [&](int x, int y) { return y * g.w + x; };
     std::vector<float> cost(static_cast<size_t>(g.w * g.h), 1e30f);

@@ -91,7 +91,7 @@ bool Driver::Tokenize(const std::string& line, Args& out, std::string& error) {
 
 bool Driver::ParseNumber(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);  // no inf, no nan
 }
 
 void Driver::LimitFrames(long frames) { frameBudget = frames; }

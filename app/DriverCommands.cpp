@@ -12,11 +12,14 @@ void RegisterUiDriverCommands();
 
 void RegisterSaveDriverCommands();
 
+void RegisterBenchDriverCommands();
+
 void RegisterDialogueDriverCommands();
 
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterSaveDriverCommands();
+    RegisterBenchDriverCommands();
     RegisterRoomDriverCommands();
     RegisterPlayerDriverCommands();
     RegisterTitleDriverCommands();

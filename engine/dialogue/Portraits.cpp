@@ -6,8 +6,9 @@ namespace ke::dialogue {
 
 namespace {
 std::vector<PortraitStage*>& stages() {
-    static std::vector<PortraitStage*> list;
-    return list;
+    // Never destroyed: stages of scenes still loaded at exit unregister after static destruction.
+    static auto* list = new std::vector<PortraitStage*>;
+    return *list;
 }
 std::string& speaking() {
     static std::string id;

@@ -1,5 +1,6 @@
 #include "engine/tiles/TileMap.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ke {
@@ -53,7 +54,12 @@ Piece Tile::paint(CellPos, const TileGrid&) const {
 }
 
 CellPos TileMap::cellAt(Vec2 world) const {
-    return {static_cast<int>(std::floor(world.x)) + originX, static_cast<int>(std::floor(world.y)) - originY + height, 0};
+    // Far outside any map (or not a number) is a cell far outside too, never an overflow.
+    auto whole = [](float v) {
+        constexpr float LIMIT = 1e8f;
+        return v == v ? static_cast<int>(std::floor(std::clamp(v, -LIMIT, LIMIT))) : 0;
+    };
+    return {whole(world.x) + originX, whole(world.y) - originY + height, 0};
 }
 
 const TileLayer* TileMap::layer(std::string_view n) const {

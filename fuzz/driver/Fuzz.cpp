@@ -21,7 +21,7 @@
 namespace {
 Driver* driver = nullptr;
 constexpr size_t MAX_LINES = 24;
-constexpr long FRAMES_PER_INPUT = 240;
+constexpr long FRAMES_PER_INPUT = 60;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.Load();
     ConfigData config;
     config.Load();
+    // The settings loaded are usable as they are: a speed of the four, volumes in 0..1.
     if (config.TextSpeed < 0 || config.TextSpeed > 3) std::abort();
+    if (!(config.BgmVolume >= 0 && config.BgmVolume <= 1 && config.SeVolume >= 0 && config.SeVolume <= 1)) std::abort();
     if (!game.Save() || !config.Save()) std::abort();
     GameData game2;
     game2.Load();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/save/KeyValueFile.hpp"
@@ -114,9 +115,15 @@ bool ConfigData::Save() {
 void ConfigData::Load() {
     auto f = open(FILE_NAME);
     FirstAppOpen = f.getBool(FIRST_APP_OPEN_KEY, false);
-    BgmVolume = static_cast<float>(f.getNumber(BGM_VOLUME_KEY, DEFAULT_BGM_VOLUME_VALUE));
-    SeVolume = static_cast<float>(f.getNumber(SE_VOLUME_KEY, DEFAULT_SE_VOLUME_VALUE));
-    SetTextSpeed(static_cast<int>(f.getNumber(TEXT_SPEED_KEY, DEFAULT_TEXT_SPEED_VALUE)));
+    // A hand-edited or damaged file may hold any number: volumes stay in 0..1, the speed in 0..3.
+    auto volume = [&](const char* key, float fallback) {
+        double v = f.getNumber(key, fallback);
+        return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : fallback;
+    };
+    BgmVolume = volume(BGM_VOLUME_KEY, DEFAULT_BGM_VOLUME_VALUE);
+    SeVolume = volume(SE_VOLUME_KEY, DEFAULT_SE_VOLUME_VALUE);
+    double speed = f.getNumber(TEXT_SPEED_KEY, DEFAULT_TEXT_SPEED_VALUE);
+    SetTextSpeed(std::isfinite(speed) ? static_cast<int>(std::clamp(speed, 0.0, 3.0)) : DEFAULT_TEXT_SPEED_VALUE);
 }
 
 void ConfigData::Reset() {

@@ -1,0 +1,53 @@
+// Driver commands for the benchmarks (scripts/bench).
+//   change_timing SCENE   changes scene under the cover like `goto` and answers one JSON line with
+//                         the real time the frames took while the screen was fully covered, less what
+//                         a covered frame costs anyway (their median): the work of the change behind
+//                         the cover.
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/Driver.hpp"
+#include "game/core/TransitionManager.hpp"
+
+namespace {
+using R = Driver::Result;
+using Clock = std::chrono::steady_clock;
+
+double timedFrame(Driver& d) {
+    auto t0 = Clock::now();
+    d.RunFrames(1);
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+}  // namespace
+
+void RegisterBenchDriverCommands() {
+    Driver::AddCommand("change_timing", "change_timing SCENE", [](Driver& d, const Driver::Args& a) {
+        if (a.size() != 1) return R::Fail("change_timing needs a scene name");
+        auto r = d.Execute("goto " + a[0]);
+        if (!r.ok) return r;
+        auto* tm = TransitionManager::InstanceIfPresent();
+        if (!tm) return R::Fail("change_timing: no transition manager");
+        std::vector<double> frames;
+        for (int i = 0; i < 60 * 30 && tm->IsFade(); ++i) {
+            bool full = tm->CoverAlpha() >= 0.999f;
+            double ms = timedFrame(d);
+            if (full || tm->CoverAlpha() >= 0.999f) frames.push_back(ms);
+        }
+        if (tm->IsFade()) return R::Fail("change_timing: the change did not finish in 30 s");
+        if (frames.empty()) return R::Fail("change_timing: the screen was never fully covered");
+        double covered = 0;
+        for (double f : frames) covered += f;
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        double typical = sorted[sorted.size() / 2], longest = sorted.back();
+        int coveredFrames = static_cast<int>(frames.size());
+        nlohmann::json out{{"scene", a[0]},
+                           {"coveredFrames", coveredFrames},
+                           {"coveredMs", covered},
+                           {"longestFrameMs", longest},
+                           {"typicalFrameMs", typical},
+                           {"workMs", std::max(0.0, covered - typical * coveredFrames)}};
+        return R::Output(out.dump());
+    });
+}
