@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "game/audio/AudioManager.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
@@ -141,4 +142,30 @@ TEST_F(Settings, MenuButtonsOpenTheirPagesAndTheTitleButtonCoversTheScreen) {
         return t && t->Revealed() && !TransitionManager::Instance()->IsFade();
     }));
     EXPECT_FALSE(MenuController::Instance()->IsShown()) << "the title hides the menu";
+}
+
+TEST_F(Settings, EachStepSoundsAfterTheChangeAndAStepPastTheEndIsSilent) {
+    auto* am = AudioManager::InstanceIfPresent();
+    if (!am) GTEST_SKIP() << "this build has no audio manager";
+    OpenSettings();
+    auto effects = [&] { return am->RecentSe(1000.0); };
+    size_t before = effects().size();
+    cm().IncrementSeVolume();  // at 1.0: nothing, no sound
+    harness::Frames(1);
+    EXPECT_EQ(effects().size(), before);
+    cm().DecrementSeVolume();
+    harness::Frames(1);
+    auto after = effects();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.back().name, "system_pi_low");
+    EXPECT_FLOAT_EQ(am->SeVolume, 0.9f) << "the effect volume changes at once";
+    EXPECT_FLOAT_EQ(after.back().volume, 0.9f) << "the step is heard at the new volume";
+    cm().IncrementBgmVolume();  // the music is at 1.0 too
+    harness::Frames(1);
+    EXPECT_EQ(effects().size(), before + 1);
+    cm().DecrementBgmVolume();
+    cm().IncrementBgmVolume();
+    harness::Frames(1);
+    EXPECT_EQ(effects().back().name, "system_pi_high");
+    EXPECT_FLOAT_EQ(am->BgmVolume, 1.0f);
 }
