@@ -55,7 +55,7 @@ namespace {
 using namespace WindowKit;
 constexpr float W = ke::Renderer::REFERENCE_WIDTH, H = ke::Renderer::REFERENCE_HEIGHT;
 constexpr float BAR_HEIGHT = 168;
-constexpr int HUD_SORT = 35, MASK_SORT = 90, ITEM_SORT = 200, ITEM_SELECT_SORT = 210, GAME_OVER_SORT = 500;
+constexpr int HUD_SORT = 35, MASK_SORT = 90, ITEM_SORT = 220, ITEM_SELECT_SORT = 230, GAME_OVER_SORT = 500;
 constexpr float ART_SCALE = 8;
 const ke::Color SELECTED_INK = ke::Color::rgb8(255, 226, 120);
 
