@@ -133,12 +133,17 @@ void Toggle::draw(Renderer& r, Rect abs, float alpha) {
 
 namespace {
 InputField* s_focused = nullptr;
+AliveToken s_focusedAlive;  // the focused field's object, so a field destroyed with its scene is let go
 }
 
-InputField* InputField::focused() { return s_focused; }
+InputField* InputField::focused() {
+    if (s_focused && s_focusedAlive.expired()) s_focused = nullptr;
+    return s_focused;
+}
 
 void InputField::focus() {
     s_focused = this;
+    s_focusedAlive = gameObject().aliveToken();
     SDL_StartTextInput();
 }
 
