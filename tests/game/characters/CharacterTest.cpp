@@ -240,7 +240,7 @@ TEST_F(CharacterTest, OnceBalloonsShowTogetherAndHideAfterTheirAnimation) {
     EXPECT_FALSE(question->activeSelf());
 }
 
-TEST(RoopBalloon, ShowDuringHidePopsInFromZero) {
+TEST_F(CharacterTest, RoopBalloonShowDuringHidePopsInFromZero) {
     Player* p = lab::CurrentPlayer();
     ASSERT_NE(p, nullptr);
     RoopEmotions* r = p->RoopEmotions();
@@ -269,7 +269,7 @@ TEST(RoopBalloon, ShowDuringHidePopsInFromZero) {
     EXPECT_FALSE(talk->activeSelf());
 }
 
-TEST(SmallEffects, SmokeOffsetAndPixelSnapping) {
+TEST_F(CharacterTest, SmokeOffsetAndPixelSnapping) {
     ke::Vec2 o = Smoke::OffsetAt(12.5, 0.05f, 0.1f);
     EXPECT_FLOAT_EQ(o.x, 0.025f);
     EXPECT_FLOAT_EQ(o.y, 0.05f);

@@ -2,6 +2,8 @@
 // The real game, headless, in the characters' development room: one player, two people, walls.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "engine/platform/Input.hpp"
@@ -41,7 +43,9 @@ inline void EnterLab(ke::Vec2 at = {0, 0}, CharacterDirection dir = CharacterDir
 }
 
 inline void StartInLab(const std::string& name, ke::Vec2 at = {0, 0}, CharacterDirection dir = CharacterDirection::DOWN) {
-    harness::StartGame(std::filesystem::temp_directory_path() / ("kestrune_" + name));
+    // One folder per process: CTest runs the cases of a suite side by side.
+    harness::StartGame(std::filesystem::temp_directory_path() /
+                       ("kestrune_" + name + "_" + std::to_string(static_cast<long>(::getpid()))));
     EnterLab(at, dir);
 }
 
