@@ -151,7 +151,7 @@ void MenuDialogExtension::update() {
 
 void MenuDialogExtension::Layout() {
     // The shown buttons as one centred column in the space above the say dialog.
-    constexpr float BUTTON_H = 150, GAP = 28, AREA_TOP = 160, AREA_BOTTOM = 1360;
+    constexpr float BUTTON_H = 150, GAP = 28;
     std::vector<ke::UIRect*> shown;
     for (ke::Button* b : cachedButtons)
         if (b->gameObject().activeSelf())
@@ -159,7 +159,7 @@ void MenuDialogExtension::Layout() {
     if (shown.empty()) return;
     float total = shown.size() * BUTTON_H + (shown.size() - 1) * GAP;
     // Just above the say dialog and its question, growing upwards.
-    float y = std::max(AREA_TOP, AREA_BOTTOM - total);
+    float y = std::max(areaTop, areaBottom - total);
     for (ke::UIRect* r : shown) {
         r->rect.y = y;
         r->rect.h = BUTTON_H;

@@ -30,6 +30,7 @@ public:
     ke::GameObject* cachedSlider = nullptr;  // an optional timeout bar
     bool autoSelectFirstButton = true;       // keyboard and gamepad start on the first option
     SayDialogExtension* sayDialog = nullptr;
+    float areaTop = 160, areaBottom = 1360;  // where the column of options goes (reference pixels)
     ke::Event<> MenuStarted, MenuEnded;
 
     // The creation step: gathers the buttons and the timeout bar, clears the dialog.

@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/Renderer.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/Assets.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
@@ -213,8 +214,18 @@ void TalkManager::onDestroy() {
 
 void TalkManager::InitializePosition() {
     if (!_sayDialogPanel) return;
+    // Just above the bottom of the screen, or of its safe area on a phone with a home bar.
+    ke::Rect safe = DeviceScreen::SafeArea();
+    float bottom = std::min(H, safe.y + safe.h);
     _sayDialogPanel->rect.x = 0;
-    _sayDialogPanel->rect.y = H - PANEL_BOTTOM_OFFSET - PANEL_HEIGHT;
+    _sayDialogPanel->rect.y = bottom - PANEL_BOTTOM_OFFSET - PANEL_HEIGHT;
+    float top = _sayDialogPanel->rect.y;
+    if (_menuDialog) {
+        _menuDialog->areaTop = std::max(0.0f, safe.y) + 160;
+        _menuDialog->areaBottom = top - 40;
+    }
+    if (_portraits)
+        if (auto* r = _portraits->gameObject().getComponent<ke::UIRect>()) r->rect.h = top;
 }
 
 const ke::dialogue::SpeakerTable& TalkManager::Speakers() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/dialogue/Portraits.hpp"
 #include "engine/platform/Input.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/dialogue/MenuDialogExtension.hpp"
@@ -506,4 +508,32 @@ TEST_F(Talk, ADialogueCutOffByASceneChangeLeavesNothingOnScreen) {
         EXPECT_FALSE(menu().IsShow()) << "the room would wait for a choice that cannot come";
         EXPECT_TRUE(menu().ShownOptions().empty());
     }
+}
+
+TEST_F(Talk, TheSayDialogSitsJustAboveTheSafeAreaBottomWithTheOptionsAboveIt) {
+    struct Case {
+        const char* name;
+        std::optional<ke::Rect> safe;
+        float bottom;
+    };
+    const Case cases[] = {{"whole screen", std::nullopt, 1920}, {"home bar and notch", ke::Rect{0, 90, 1280, 1760}, 1850}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.safe) DeviceScreen::SetSafeArea(*c.safe);
+        else DeviceScreen::ClearSafeArea();
+        tm().InitializePosition();
+        ke::Rect panel = tm()._sayDialogPanel->absolute();
+        EXPECT_FLOAT_EQ(panel.y + panel.h, c.bottom - TalkManager::PANEL_BOTTOM_OFFSET);
+        menu().SetActive(true);
+        menu().Clear();
+        for (int i = 0; i < TalkManager::OPTION_BUTTONS; ++i) menu().AddOption("o", true, false, MenuBlock{});
+        for (auto& o : menu().ShownOptions()) {
+            ke::Rect b = o.button->gameObject().getComponent<ke::UIRect>()->absolute();
+            EXPECT_LE(b.y + b.h, panel.y) << "an option over the say dialog";
+            EXPECT_GE(b.y, c.safe ? c.safe->y : 0.0f) << "an option under the notch";
+        }
+        menu().Abandon();
+    }
+    DeviceScreen::ClearSafeArea();
+    tm().InitializePosition();
 }
