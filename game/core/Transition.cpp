@@ -93,10 +93,10 @@ const std::array<PositionEntry, 55> kCharacterPositions = {{
     {"CASTLE_1F_INSIDE_THE_PILLAR_ENTRANCE", &CharacterPosition::CASTLE_1F_INSIDE_THE_PILLAR_ENTRANCE, 43},
     {"COURTYARD_1F_PILLAR_ENTRANCE", &CharacterPosition::COURTYARD_1F_PILLAR_ENTRANCE, 44},
     {"OPENING_KINGS_THRONE_INIT", &CharacterPosition::OPENING_KINGS_THRONE_INIT, 0},
-    {"OPENING_1_INIT", &CharacterPosition::OPENING_1_INIT, 48},
+    {"OPENING_1_INIT", &CharacterPosition::OPENING_1_INIT, 0},
     {"TOWN_INIT", &CharacterPosition::TOWN_INIT, 0},
-    {"ENDING_0_INIT", &CharacterPosition::ENDING_0_INIT, 49},
-    {"ENDING_1_INIT", &CharacterPosition::ENDING_1_INIT, 50},
+    {"ENDING_0_INIT", &CharacterPosition::ENDING_0_INIT, 0},
+    {"ENDING_1_INIT", &CharacterPosition::ENDING_1_INIT, 0},
 }};
 
 // The values that exist in the enumeration but have no arrival point.
