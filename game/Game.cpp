@@ -51,6 +51,9 @@ void RegisterDumpSections() {
 }  // namespace
 
 void Game::Setup() {
+    static bool done = false;  // once per process: a second call would install every hook twice
+    if (done) return;
+    done = true;
     // The frame loop: touches reach the UI before the updates; physics runs in the fixed step.
     auto& app = ke::App::instance();
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
