@@ -16,6 +16,8 @@ void RegisterBenchDriverCommands();
 
 void RegisterDialogueDriverCommands();
 
+void RegisterStoryDriverCommands();
+
 void RegisterAllDriverCommands() {
     RegisterCoreDriverCommands();
     RegisterSaveDriverCommands();
@@ -25,4 +27,5 @@ void RegisterAllDriverCommands() {
     RegisterTitleDriverCommands();
     RegisterUiDriverCommands();
     RegisterDialogueDriverCommands();
+    RegisterStoryDriverCommands();
 }

@@ -50,6 +50,8 @@ void RegisterDumpSections() {
 }
 }  // namespace
 
+void RegisterGroundFloorRooms();
+
 void Game::Setup() {
     static bool done = false;  // once per process: a second call would install every hook twice
     if (done) return;
@@ -70,4 +72,5 @@ void Game::Setup() {
     RegisterCamera();
     RegisterTalk();
     RegisterGameScenes();
+    RegisterGroundFloorRooms();
 }

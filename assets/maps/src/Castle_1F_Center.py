@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Writes assets/maps/Castle_1F_Center.tmj: the castle's ground-floor centre hall with the
+second-floor gallery above it (see assets/maps/WORLD.md).
+
+    python3 assets/maps/src/Castle_1F_Center.py
+
+The layout below is one character per tile, top row first (world y 16..17), left column first
+(world x -13..-12). World (0, 0) is the tile corner 13 columns from the left and 17 rows from the
+top. Lower floor: the hall (y -5..4) with the great door south, the side roads east and west and
+the passage north to the throne room. Upper floor: the gallery (y 6..14) reached by the two
+staircases, with the big doors north, the side roads east and west and the stair up.
+"""
+import json
+import os
+
+ORIGIN_X, ORIGIN_Y = 13, 17
+
+# Legend
+#   #  wall top (solid)        =  castle wall face (solid)     X  the dark outside (solid)
+#   .  castle floor            c  carpet on castle floor       ^  stairs up (on castle floor)
+#   D  wall face behind a big door (the door is an object)     W  wall face with a window
+#   P  pillar shaft (solid, its top is drawn over the tile above)
+#   o  open arch (floor, dark beyond drawn over it)            v  carpet under the arch
+LAYOUT = [
+    "X###########################X",  # y 16
+    "X#==W===DD=W=^^^=W=DD===W==#X",  # y 15  big doors to the second-floor rooms, the stair up
+    "X#======DD===^^^===DD======#X",  # y 14
+    "X#..ccccccccccccccccccccc..#X",  # y 13  the gallery
+    "X#..ccccccccccccccccccccc..#X",  # y 12
+    "X#..........#####..........#X",  # y 11
+    "X#..........#ooo#..........#X",  # y 10  the arch of the throne passage
+    "X#..........#vvv#..........#X",  # y 9
+    "X#..........#ccc#..........#X",  # y 8
+    "............#ccc#............",  # y 7   the gallery's side roads
+    "............#ccc#............",  # y 6
+    "X#======^^^==ccc==^^^======#X",  # y 5   the gallery's edge with its two staircases
+    "X#======^^^==ccc==^^^======#X",  # y 4
+    "X#...........ccc...........#X",  # y 3   the hall
+    "X#...........ccc...........#X",  # y 2
+    "X#....P....P.ccc.P....P....#X",  # y 1
+    "X#...........ccc...........#X",  # y 0
+    "ccccccccccccccccccccccccccccc",  # y -1  the hall's side roads
+    "ccccccccccccccccccccccccccccc",  # y -2
+    "X#...........ccc...........#X",  # y -3
+    "X#....P....P.ccc.P....P....#X",  # y -4
+    "X#...........ccc...........#X",  # y -5
+    "X############ccc############X",  # y -6  the great gate to the courtyard
+    "XXXXXXXXXXXXXcccXXXXXXXXXXXXX",  # y -7
+]
+
+FLOOR, CARPET, WALL_TOP, WALL_FACE = 0, 2, 8, 10
+STAIRS_UP, DARK, PILLAR_TOP, PILLAR, WINDOW = 97, 99, 100, 101, 103
+
+
+def tile_layers():
+    h, w = len(LAYOUT), len(LAYOUT[0])
+    layers = {n: [[-1] * w for _ in range(h)] for n in ("Floor", "Ground", "Walls", "Decoration", "Above", "Collision")}
+    for r, line in enumerate(LAYOUT):
+        assert len(line) == w, (r, len(line))
+        for c, ch in enumerate(line):
+            if ch in "X":
+                layers["Floor"][r][c] = DARK
+            elif ch == "o":
+                layers["Walls"][r][c] = DARK
+            else:
+                layers["Floor"][r][c] = FLOOR
+            if ch in "cv":
+                layers["Ground"][r][c] = CARPET
+            if ch == "^":
+                layers["Ground"][r][c] = STAIRS_UP
+            if ch == "#":
+                layers["Walls"][r][c] = WALL_TOP
+            if ch in "=DW":
+                layers["Walls"][r][c] = WALL_FACE
+            if ch == "W":
+                layers["Decoration"][r][c] = WINDOW
+            if ch == "P":
+                layers["Walls"][r][c] = PILLAR
+                layers["Above"][r - 1][c] = PILLAR_TOP
+    return layers, w, h
+
+
+def px(x):
+    return (x + ORIGIN_X) * 16
+
+
+def py(y):
+    return (ORIGIN_Y - y) * 16
+
+
+def props(**kw):
+    out = []
+    for k, v in sorted(kw.items()):
+        t = "bool" if isinstance(v, bool) else "string"
+        out.append({"name": k, "type": t, "value": v})
+    return out
+
+
+_next_id = [1]
+
+
+def obj(name, type_, props_=None, point=None, rect=None):
+    o = {"id": _next_id[0], "name": name, "type": type_, "rotation": 0, "visible": True}
+    _next_id[0] += 1
+    if point is not None:
+        o.update({"point": True, "x": px(point[0]), "y": py(point[1]), "width": 0, "height": 0})
+    else:
+        x0, y0, x1, y1 = rect
+        o.update({"x": px(x0), "y": py(y1), "width": (x1 - x0) * 16, "height": (y1 - y0) * 16})
+    if props_:
+        o["properties"] = props_
+    return o
+
+
+# People: name, sprite, feet, facing, status, search handler (None: nobody talks to them).
+PEOPLE = [
+    ("_daijin", "Minister", (3.5, 3.25), "LEFT", "IDLE", None),
+    ("_soldier_A", "Soldier", (-0.5, -3.5), "DOWN", "IDLE", "兵士_Aと話す"),
+    ("_soldier_B", "Soldier", (3.5, -3.5), "DOWN", "IDLE", "兵士_Bと話す"),
+    ("_soldier_C", "Soldier", (0.5, 6.5), "DOWN", "IDLE", "兵士_Cと話す"),
+    ("_soldier_D", "Soldier", (2.5, 6.5), "DOWN", "IDLE", "兵士_Dと話す"),
+    ("_soldier_E", "Soldier", (-6.5, 3.25), "DOWN", "IDLE", "兵士_Eと話す"),
+    ("_soldier_F", "Soldier", (1.5, -6.75), "UP", "IDLE", None),
+    ("_rivalHero", "RivalHero", (6.5, -1), "RIGHT", "IDLE", "ライバル勇者と話す"),
+    ("_rivalFighter", "RivalFighter", (8, -0.25), "LEFT", "IDLE", "ライバル戦士と話す"),
+    ("_rivalWitch", "RivalWitch", (8, -1.75), "LEFT", "IDLE", "ライバル魔法使いと話す"),
+    ("_chicken", "Chicken", (-7, -1), "LEFT", "WALK", "ニワトリと会話"),
+]
+
+# Walk-in passages: name, area, target scene, arrival, facing, sound, the handler of the line
+# shown while the room behind is not in the game yet.
+PASSAGES = [
+    ("_frontGate", (0, -7, 3, -6.25), "COURTYARD", "COURTYARD_1F_BIG_DOOR", "DOWN", "", "正面の門から出る"),
+    ("_backRoad", (0, 9, 3, 9.75), "CASTLE_1F_KINGS_THRONE", "CASTLE_1F_KINGS_THRONE_ENTRANCE", "UP", "", "奥の通路へ進む"),
+    ("_rightRoad", (14.5, -2, 16, 0), "CASTLE_1F_RIGHT", "CASTLE_1F_RIGHT_LEFT_ROAD", "RIGHT", "", "右の通路へ進む"),
+    ("_leftRoad", (-13, -2, -11.5, 0), "CASTLE_1F_LEFT", "CASTLE_1F_LEFT_RIGHT_ROAD", "LEFT", "", "左の通路へ進む"),
+    ("_rightRoad2F", (14.5, 6, 16, 8), "CASTLE_2F_RIGHT_PASSAGE", "CASTLE_2F_RIGHT_PASSAGE_LEFT_ROAD", "RIGHT", "", "2F右の通路へ進む"),
+    ("_leftRoad2F", (-13, 6, -11.5, 8), "CASTLE_2F_CHURCH", "CASTLE_2F_CHURCH_RIGHT_ROAD", "LEFT", "", "2F左の通路へ進む"),
+    ("_backStair2F", (0, 14.5, 3, 16), "CASTLE_3F_CENTER_PASSAGE", "CASTLE_3F_CENTER_PASSAGE_DOWN_STAIR", "UP", "system_stair", "3Fへの階段を上る"),
+]
+
+# Big doors: name, door area, target scene, arrival, facing, search handler.
+DOORS = [
+    ("_bigDoorRight2F", (6, 14, 8, 16), "CASTLE_2F_DAIJINS_ROOM", "CASTLE_2F_CENTER_RIGHT_ROOM_ENTRANCE", "UP", "大扉2F右を開ける"),
+    ("_bigDoorLeft2F", (-5, 14, -3, 16), "CASTLE_2F_REFERENCE_ROOM", "CASTLE_2F_CENTER_LEFT_ROOM_ENTRANCE", "UP", "大扉2F左を開ける"),
+]
+
+TORCHES = [(-9.5, 4), (-0.5, 4), (3.5, 4), (12.5, 4), (-6.5, 14), (-0.5, 14), (3.5, 14), (9.5, 14)]
+POTS = [(-10.5, 3.1), (13.5, 3.1), (-10.5, -5), (13.5, -5), (-10.5, 13.1), (13.5, 13.1), (-10.5, 10.1), (13.5, 10.1)]
+
+
+def objects():
+    chars, events, things, camera = [], [], [], []
+    for name, sprite, (x, y), d, st, handler in PEOPLE:
+        chars.append(obj(name, "Character", props(Template=sprite, Direction=d, Status=st), point=(x, y)))
+        if handler:
+            events.append(obj(handler.replace("と話す", "").replace("と会話", ""), "SearchEvent",
+                              props(Handlers=handler, EmotionType="Talk", Character=name),
+                              rect=(x - 0.5, y, x + 0.5, y + 1)))
+    for name, area, scene, pos, d, se, handler in PASSAGES:
+        events.append(obj(name, "TransitionEvent",
+                          props(TargetScene=scene, TargetPosition=pos, InitialDirection=d,
+                                SeBeforeTransition=se, SeAfterTransition="", IsFadeOutBgm=False), rect=area))
+        events.append(obj(name + "Closed", "ReachingEvent", props(Handlers=handler), rect=area))
+    for name, (x0, y0, x1, y1), scene, pos, d, handler in DOORS:
+        events.append(obj(name, "DoorEvent",
+                          props(TargetScene=scene, TargetPosition=pos, InitialDirection=d, Sprite="DoorBig",
+                                SeBeforeTransition="system_open_door", SeAfterTransition="system_close_wood_door0",
+                                IsFadeOutBgm=False), rect=(x0, y0, x1, y1)))
+        events.append(obj(name + "Search", "SearchEvent", props(Handlers=handler, EmotionType="Question"),
+                          rect=(x0, y0 - 0.25, x1, y0 + 0.5)))
+    for i, (x, y) in enumerate(TORCHES):
+        things.append(obj("_torch_%d" % i, "Prop", props(Sprite="Torch", State="Lit"), point=(x, y)))
+    for i, (x, y) in enumerate(POTS):
+        things.append(obj("_pot_%d" % i, "Prop", props(Sprite="Pot", State="Default"), point=(x, y)))
+        things.append(obj("_potCollider_%d" % i, "Collider", rect=(x - 0.4, y, x + 0.4, y + 0.6)))
+    camera.append(obj("_monsterEventCameraPosition", "CameraPoint", point=(3.5, -0.5)))
+    return chars, events, things, camera
+
+
+def main():
+    layers, w, h = tile_layers()
+    out_layers, lid = [], 1
+    for name in ("Floor", "Ground", "Walls", "Decoration", "Above", "Collision"):
+        grid = layers[name]
+        layer = {"id": lid, "name": name, "type": "tilelayer", "width": w, "height": h, "x": 0, "y": 0,
+                 "opacity": 1, "visible": name != "Collision",
+                 "data": [t + 1 if t >= 0 else 0 for row in grid for t in row]}
+        if name == "Above":
+            layer["properties"] = [{"name": "above", "type": "bool", "value": True}]
+        out_layers.append(layer)
+        lid += 1
+    for name, objs in zip(("Characters", "Events", "Objects", "Camera"), objects()):
+        out_layers.append({"id": lid, "name": name, "type": "objectgroup", "draworder": "topdown",
+                           "opacity": 1, "visible": True, "x": 0, "y": 0, "objects": objs})
+        lid += 1
+    m = {"compressionlevel": -1, "width": w, "height": h, "infinite": False, "orientation": "orthogonal",
+         "renderorder": "right-down", "tiledversion": "1.8.2", "version": "1.8", "type": "map",
+         "tilewidth": 16, "tileheight": 16, "nextlayerid": lid, "nextobjectid": _next_id[0],
+         "properties": [{"name": "Music", "type": "string", "value": "Castle"},
+                        {"name": "originX", "type": "int", "value": ORIGIN_X},
+                        {"name": "originY", "type": "int", "value": ORIGIN_Y}],
+         "tilesets": [{"firstgid": 1, "source": "tilesets/terrain.tsj"}],
+         "layers": out_layers}
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "Castle_1F_Center.tmj"), "w", encoding="utf-8") as f:
+        json.dump(m, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
