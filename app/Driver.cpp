@@ -307,6 +307,8 @@ void RegisterCoreDriverCommands() {
             } catch (const std::exception&) {
                 return R::Fail("expect state: bad JSON pointer " + name);
             }
+            // VALUE `absent` expects that there is nothing at the pointer (a list no longer than that).
+            if (a[2] == "absent") return state.contains(ptr) ? R::Fail("expect state: " + name + " is there: " + state[ptr].dump()) : R::Ok();
             if (!state.contains(ptr)) return R::Fail("expect state: nothing at " + name);
             auto actual = state[ptr];
             bool same = actual == wanted || (actual.is_number() && wanted.is_number() &&

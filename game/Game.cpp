@@ -71,6 +71,6 @@ void Game::Setup() {
     RegisterUi();
     RegisterCamera();
     RegisterTalk();
+    RegisterGroundFloorRooms();  // before the scenes are made from the registry
     RegisterGameScenes();
-    RegisterGroundFloorRooms();
 }
