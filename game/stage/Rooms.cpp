@@ -48,7 +48,10 @@ ke::GameObject& Area(ke::GameObject& parent, const std::string& name, const ke::
 
 void RegisterRoom(const std::string& scene, RoomScriptFactory factory) {
     factories()[scene] = factory;
-    SceneRegistry::Get().stories[scene] = [scene, factory](ke::Scene& s) { BuildRoom(s, scene, factory); };
+    ke::SceneBuilder builder = [scene, factory](ke::Scene& s) { BuildRoom(s, scene, factory); };
+    SceneRegistry::Get().stories[scene] = builder;
+    // Also straight to the engine, so a room registered after the scene tables were made still loads.
+    ke::SceneManager::instance().registerScene(scene, builder);
 }
 
 const std::map<std::string, RoomScriptFactory>& RoomFactories() { return factories(); }
