@@ -1,9 +1,10 @@
 // The test map drawn headless (dummy video, software renderer, 640 x 960) and compared pixel for
 // pixel with the reference picture kept beside this test. After a deliberate change of the terrain
 // art or the map, run with KESTRUNE_UPDATE_REFERENCE=1 to write a new reference, and look at it.
-// A second frame stands the map's cast and props on it (sprites of the character sheets); it is
-// kept beside the reference for people to look at, and checked for every figure being drawn,
-// not pixel for pixel, so that a change to a character's art does not fail the map's test.
+// A second frame stands the map's cast and props on it, and a line-up of every character of the
+// game on its grass (sprites of the character sheets). It is checked for every figure being drawn
+// at its place, and compared pixel for pixel with its own reference picture: after a deliberate
+// change of any art, run with KESTRUNE_UPDATE_REFERENCE=1 and look at the new pictures.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -177,6 +178,16 @@ TEST_F(Headless, TestMapWithItsCastDrawsEveryFigure) {
         ASSERT_TRUE(props.frame(e.sprite, "Closed", f.region, f.pivot)) << e.name << ": no sprite " << e.sprite;
         figures.push_back(f);
     }
+    // Every character of the game, facing down, in rows on the grass at the bottom of the map.
+    int placed = 0;
+    for (auto& [name, states] : characters.atlas["sprites"].items()) {
+        if (name.rfind("portrait/", 0) == 0 || !states.contains("IdleDown")) continue;
+        Figure f{name, {}, {}, {-7.4f + 1.2f * static_cast<float>(placed % 13), -3.6f + 1.3f * static_cast<float>(placed / 13)}};
+        ASSERT_TRUE(characters.frame(name, "IdleDown", f.region, f.pivot)) << name;
+        figures.push_back(f);
+        ++placed;
+    }
+    EXPECT_GE(placed, 30);  // the whole cast: players, castle, town, monsters
     // Higher on the map is drawn first, so a figure lower down stands in front.
     std::stable_sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) { return a.foot.y > b.foot.y; });
 
@@ -188,8 +199,19 @@ TEST_F(Headless, TestMapWithItsCastDrawsEveryFigure) {
     ASSERT_EQ(bare.size(), cast.size());
     std::string out = std::string(KESTRUNE_ASSETS_BUILD) + "/TestMap_0.cast.png";
     stbi_write_png(out.c_str(), w, h, 4, cast.data(), w * 4);
-    if (std::getenv("KESTRUNE_UPDATE_REFERENCE"))
-        stbi_write_png((std::string(KESTRUNE_TEST_DATA) + "/TestMap_0.cast.png").c_str(), w, h, 4, cast.data(), w * 4);
+    const std::string castReference = std::string(KESTRUNE_TEST_DATA) + "/TestMap_0.cast.png";
+    if (std::getenv("KESTRUNE_UPDATE_REFERENCE")) {
+        ASSERT_TRUE(stbi_write_png(castReference.c_str(), w, h, 4, cast.data(), w * 4));
+        GTEST_SKIP() << "wrote " << castReference;
+    }
+    {
+        int rw = 0, rh = 0, n = 0;
+        unsigned char* ref = stbi_load(castReference.c_str(), &rw, &rh, &n, 4);
+        ASSERT_NE(ref, nullptr) << "no reference picture " << castReference;
+        bool same = rw == w && rh == h && std::memcmp(ref, cast.data(), cast.size()) == 0;
+        stbi_image_free(ref);
+        EXPECT_TRUE(same) << "the cast frame differs from " << castReference << " (see " << out << ")";
+    }
 
     // Each figure changes the picture just above its foot (one art pixel is 2.5 window pixels here:
     // 16 units across 640 pixels... the view is 16 x 24 units on 640 x 960).
