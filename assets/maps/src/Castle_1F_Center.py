@@ -114,7 +114,7 @@ def obj(name, type_, props_=None, point=None, rect=None):
 
 # People: name, sprite, feet, facing, status, search handler (None: nobody talks to them).
 PEOPLE = [
-    ("_daijin", "Minister", (3.5, 3.25), "LEFT", "IDLE", None),
+    ("_daijin", "Minister", (4.5, 3.25), "LEFT", "IDLE", None),
     ("_soldier_A", "Soldier", (-0.5, -3.5), "DOWN", "IDLE", "兵士_Aと話す"),
     ("_soldier_B", "Soldier", (3.5, -3.5), "DOWN", "IDLE", "兵士_Bと話す"),
     ("_soldier_C", "Soldier", (0.5, 6.5), "DOWN", "IDLE", "兵士_Cと話す"),
@@ -174,7 +174,7 @@ def objects():
     for i, (x, y) in enumerate(POTS):
         things.append(obj("_pot_%d" % i, "Prop", props(Sprite="Pot", State="Default"), point=(x, y)))
         things.append(obj("_potCollider_%d" % i, "Collider", rect=(x - 0.4, y, x + 0.4, y + 0.6)))
-    camera.append(obj("_monsterEventCameraPosition", "CameraPoint", point=(3.5, -0.5)))
+    camera.append(obj("_monsterEventCameraPosition", "CameraPoint", point=(3.5, 0.5)))
     return chars, events, things, camera
 
 

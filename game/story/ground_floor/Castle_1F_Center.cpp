@@ -147,7 +147,9 @@ ke::Task Castle_1F_Center::Start() {
     } else if (monsterReport) {
         co_await FadeOut(3);
         InitializeUiPosition();
-        CallHandler("中庭に魔物が出現するイベント開始");
+        // Run here rather than through the handler: a sequence must not start another one on
+        // the component whose sequences are being stepped.
+        co_await 中庭に魔物が出現するイベント開始();
     } else {
         co_await FadeOut(0.5f);
         InitializeUiPosition();
@@ -178,7 +180,7 @@ ke::Task Castle_1F_Center::大臣が移動する() {
     daijin->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::WALK);
     co_await ke::wait(0.5f);
     co_await daijin->MoveX(6.5f, Speed::FAST);
-    startTask(daijin->MoveY(12, Speed::FAST));  // up the stairs to his room; not waited for
+    daijin->startTask(daijin->MoveY(12, Speed::FAST));  // up the stairs to his room; not waited for
     co_await ke::wait(1);
     TransitionManager::Instance()->FadeIn(2);
     co_await ke::wait(2);
