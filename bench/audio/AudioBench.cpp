@@ -3,12 +3,10 @@
 // measured in this run. Also the capture path (OpenAL Soft mixing into a WAV file) when available.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
@@ -103,33 +101,11 @@ void BM_FadesAndFiveEffectsCaptured(benchmark::State& state) {
 }
 
 void registerAll(int iterations) {
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-        return b;
-    };
+    bench::FixedIterations fixed{iterations};
     fixed(benchmark::RegisterBenchmark("BM_IdleFrame", BM_IdleFrame));
     fixed(benchmark::RegisterBenchmark("BM_FadesAndFiveEffects", BM_FadesAndFiveEffects));
     fixed(benchmark::RegisterBenchmark("BM_FadesAndFiveEffectsCaptured", BM_FadesAndFiveEffectsCaptured));
 }
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto idle = _cpu.find("BM_IdleFrame");
-        if (idle == _cpu.end() || idle->second <= 0) return;
-        std::printf("\nCPU time as a ratio to an idle frame (%.2f us):\n", idle->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-34s %8.3f\n", name.c_str(), t / idle->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
 
 }  // namespace
 
@@ -138,19 +114,9 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / "kestrune-bench-audio";
     std::filesystem::create_directories(dir);
     DataDirectory::Set(dir);
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    registerAll(iterations);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    registerAll(bench::takeIterationsFlag(argc, argv));
+    bench::runWithRatios(argc, argv, {.baseline = "BM_IdleFrame", .against = "an idle frame", .nameWidth = 34,
+                                      .baselineDecimals = 2, .skipFailed = true});
     ke::SceneManager::instance().clearAll();
     ke::Audio::close();
     std::filesystem::remove_all(dir);

@@ -6,11 +6,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <filesystem>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/physics/Collider2D.hpp"
@@ -142,23 +141,6 @@ void BM_FrameBusyRoom(benchmark::State& state) {
     state.counters["player_x"] = p ? p->Position().x : 0;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = _cpu.find("BM_BareFrame");
-        if (bare == _cpu.end() || bare->second <= 0) return;
-        std::printf("\nCPU time as a ratio to a bare frame (%.1f us):\n", bare->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-32s %8.3f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,24 +156,11 @@ int main(int argc, char** argv) {
     std::string dir = "/tmp/kestrune_bench_characters";
     std::filesystem::create_directories(dir);
     DataDirectory::Set(dir);
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-    };
+    bench::FixedIterations fixed{bench::takeIterationsFlag(argc, argv)};
     fixed(benchmark::RegisterBenchmark("BM_BareFrame", BM_BareFrame));
     fixed(benchmark::RegisterBenchmark("BM_FixedStepBusyRoom", BM_FixedStepBusyRoom));
     fixed(benchmark::RegisterBenchmark("BM_FrameBusyRoom", BM_FrameBusyRoom));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runWithRatios(argc, argv, {.nameWidth = 32});
     ke::SceneManager::instance().clearAll();
     ke::App::instance().shutdown();
     return 0;

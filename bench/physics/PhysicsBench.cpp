@@ -5,12 +5,10 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/light/Light2D.hpp"
@@ -128,58 +126,21 @@ void BM_FrameDarkRoom(benchmark::State& state) {
 }
 
 void registerAll(int iterations) {
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-        return b;
-    };
+    bench::FixedIterations fixed{iterations};
     fixed(benchmark::RegisterBenchmark("BM_BareFrame", BM_BareFrame));
     fixed(benchmark::RegisterBenchmark("BM_StepBusyRoom", BM_StepBusyRoom)->Args({0, 0, 1})->Args({30, 0, 1})->Args({30, 100, 1})->Args({30, 100, 0}));
     fixed(benchmark::RegisterBenchmark("BM_Raycasts100", BM_Raycasts100)->Arg(0)->Arg(1));
     fixed(benchmark::RegisterBenchmark("BM_FrameDarkRoom", BM_FrameDarkRoom)->Args({0, 0})->Args({6, 0})->Args({6, 1}));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = _cpu.find("BM_BareFrame");
-        if (bare == _cpu.end() || bare->second <= 0) return;
-        std::printf("\nCPU time as a ratio to a bare frame (%.1f us):\n", bare->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-32s %8.3f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 960, SDL_WINDOW_HIDDEN);
-    if (!window || !Renderer::instance().init(window, true)) return 1;
+    SDL_Window* window = bench::openHeadlessWindow(640, 960);
+    if (!window) return 1;
     Log::setQuiet(true);
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    registerAll(iterations);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    Renderer::instance().shutdown();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    registerAll(bench::takeIterationsFlag(argc, argv));
+    bench::runWithRatios(argc, argv, {.nameWidth = 32});
+    bench::closeHeadlessWindow(window);
     return 0;
 }

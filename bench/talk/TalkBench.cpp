@@ -4,12 +4,10 @@
 //   build-bench/bench/talk/bench_talk [--iterations=N]
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/App.hpp"
@@ -75,23 +73,6 @@ void BM_FrameMenuOpen(benchmark::State& state) {
     g_flowchart->StopAllBlocks();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = _cpu.find("BM_FrameNoDialogue");
-        if (bare == _cpu.end() || bare->second <= 0) return;
-        std::printf("\nCPU time as a ratio to a game frame with no dialogue (%.1f us):\n", bare->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-24s %8.3f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,24 +101,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 120; ++i) frame();  // the title has come up; its frames count in every case
     if (!g_flowchart || !g_flowchart->Loaded()) return 1;
 
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-    };
+    bench::FixedIterations fixed{bench::takeIterationsFlag(argc, argv)};
     fixed(benchmark::RegisterBenchmark("BM_FrameNoDialogue", BM_FrameNoDialogue));
     fixed(benchmark::RegisterBenchmark("BM_FrameLineTyping", BM_FrameLineTyping));
     fixed(benchmark::RegisterBenchmark("BM_FrameMenuOpen", BM_FrameMenuOpen));
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::runWithRatios(argc, argv,
+                         {.baseline = "BM_FrameNoDialogue", .against = "a game frame with no dialogue", .nameWidth = 24});
     sm.clearAll();
     std::filesystem::remove_all(dir);
     return 0;

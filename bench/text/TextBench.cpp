@@ -3,12 +3,10 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/text/Text.hpp"
 
@@ -80,13 +78,8 @@ void BM_FrameFullLine(benchmark::State& state) {
     for (auto _ : state) frame([&](ke::Renderer& r) { ke::drawText(r, kLine, dialogueBox(), dialogueStyle()); });
 }
 
-// With iterations > 0 every benchmark runs exactly that many times, for instruction counts
-// under callgrind (callgrind_annotate --inclusive=yes gives each BM_ function's total).
 void registerAll(int iterations) {
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-        return b;
-    };
+    bench::FixedIterations fixed{iterations};
     fixed(benchmark::RegisterBenchmark("BM_BareFrame", BM_BareFrame));
     fixed(benchmark::RegisterBenchmark("BM_LayoutParagraph", BM_LayoutParagraph));
     fixed(benchmark::RegisterBenchmark("BM_CachedLayoutLookup", BM_CachedLayoutLookup));
@@ -95,50 +88,15 @@ void registerAll(int iterations) {
     fixed(benchmark::RegisterBenchmark("BM_FrameFullLine", BM_FrameFullLine));
 }
 
-// Prints each result's CPU time as a ratio to the bare frame measured in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = _cpu.find("BM_BareFrame");
-        if (bare == _cpu.end() || bare->second <= 0) return;
-        std::printf("\nCPU time as a ratio to a bare frame (%.1f us):\n", bare->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-28s %8.3f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 960, SDL_WINDOW_HIDDEN);
-    if (!window || !ke::Renderer::instance().init(window, true)) return 1;
+    SDL_Window* window = bench::openHeadlessWindow(640, 960);
+    if (!window) return 1;
     if (!ke::TextSystem::instance().loadFonts(KESTRUNE_ASSETS_BUILD "/fonts")) return 1;
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    registerAll(iterations);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    registerAll(bench::takeIterationsFlag(argc, argv));
+    bench::runWithRatios(argc, argv);
     ke::TextSystem::instance().clearCache();
-    ke::Renderer::instance().shutdown();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    bench::closeHeadlessWindow(window);
     return 0;
 }

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "bench/common/BenchSupport.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/tiles/TileMapLoader.hpp"
 #include "engine/tiles/TileMapRenderer.hpp"
@@ -115,57 +115,20 @@ void BM_LoadAndPaintTestMap(benchmark::State& state) {
 }
 
 void registerAll(int iterations) {
-    auto fixed = [&](benchmark::internal::Benchmark* b) {
-        if (iterations > 0) b->Iterations(iterations);
-        return b;
-    };
+    bench::FixedIterations fixed{iterations};
     fixed(benchmark::RegisterBenchmark("BM_BareFrame", BM_BareFrame));
     fixed(benchmark::RegisterBenchmark("BM_FrameTestMap", BM_FrameTestMap));
     fixed(benchmark::RegisterBenchmark("BM_FrameLargeMap", BM_FrameLargeMap));
     fixed(benchmark::RegisterBenchmark("BM_LoadAndPaintTestMap", BM_LoadAndPaintTestMap));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) _cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bare = _cpu.find("BM_BareFrame");
-        if (bare == _cpu.end() || bare->second <= 0) return;
-        std::printf("\nCPU time as a ratio to a bare frame (%.1f us):\n", bare->second / 1000);
-        for (auto& [name, t] : _cpu) std::printf("  %-28s %8.3f\n", name.c_str(), t / bare->second);
-    }
-
-private:
-    std::map<std::string, double> _cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 1920, SDL_WINDOW_HIDDEN);
-    if (!window || !ke::Renderer::instance().init(window, true)) return 1;
-    int iterations = 0;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]).rfind("--iterations=", 0) == 0) {
-            iterations = std::atoi(argv[i] + 13);
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            break;
-        }
-    registerAll(iterations);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    ke::Renderer::instance().shutdown();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    SDL_Window* window = bench::openHeadlessWindow(1280, 1920);
+    if (!window) return 1;
+    registerAll(bench::takeIterationsFlag(argc, argv));
+    bench::runWithRatios(argc, argv);
+    bench::closeHeadlessWindow(window);
     return 0;
 }
