@@ -51,6 +51,7 @@ void RegisterDumpSections() {
 }  // namespace
 
 void RegisterGroundFloorRooms();
+void RegisterUndergroundRooms();
 
 void Game::Setup() {
     static bool done = false;  // once per process: a second call would install every hook twice
@@ -72,5 +73,6 @@ void Game::Setup() {
     RegisterCamera();
     RegisterTalk();
     RegisterGroundFloorRooms();  // before the scenes are made from the registry
+    RegisterUndergroundRooms();
     RegisterGameScenes();
 }

@@ -1,0 +1,286 @@
+#include "game/story/underground/Castle_B1_Jail.hpp"
+
+#include "engine/gfx/Atlas.hpp"
+#include "engine/gfx/SpriteRenderer.hpp"
+#include "engine/light/Light2D.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/scene/Scene.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/camera/CameraController.hpp"
+#include "game/characters/Emotions.hpp"
+#include "game/characters/Npc.hpp"
+#include "game/characters/Player.hpp"
+#include "game/core/Transition.hpp"
+#include "game/stage/Events.hpp"
+#include "game/stage/Rooms.hpp"
+#include "game/stage/StoryVocabulary.hpp"
+
+namespace {
+// The quests the dialogue reads, copied into its variables when the room starts.
+constexpr const char* MIRRORED_QUESTS[] = {QuestName::細い木の棒を手に入れた, QuestName::牢屋のカギを手に入れた,
+                                           QuestName::中庭で魔物を倒した, QuestName::動力室を見てくるよう頼まれた,
+                                           QuestName::おじいさんの手紙を受け取った, QuestName::宝箱の開け方を聞いた};
+
+// Beds, barrels and the like are single pictures; the map names them with a "Frame" marker.
+struct Furniture {
+    const char* marker;
+    const char* frame;
+};
+constexpr Furniture FURNITURE[] = {{"_bedSigurd", "bed_jail"}, {"_bedThief", "bed_jail"}, {"_bedHero", "bed_jail"},
+                                   {"_barrel_0", "barrel"},    {"_barrel_1", "barrel"},   {"_crate_0", "crate"},
+                                   {"_crate_1", "crate"},      {"_skeleton", "skeleton"}};
+
+void PlaySe(const char* name) {
+    if (auto* a = AudioManager::InstanceIfPresent()) a->PlaySE(name);
+}
+}  // namespace
+
+Castle_B1_Jail::Castle_B1_Jail() {
+    for (const char* b : {イベント_中庭に魔物が出現する, イベント_シグルドのセリフ, イベント_何も起こらなかった, イベント_細い木の棒を使う,
+                          イベント_牢屋のカギを使う, イベント_兵士に見つかる, イベント_おじいさんの手紙を使う, イベント_カギが合わない, カギ,
+                          ベッド, 通気口, つぼ, 階段前の兵士, シグルドの牢屋の扉, 右の牢屋の扉, 左の牢屋の扉, この先はまだ進めない})
+        UsesBlock(b);
+
+    Handler("中庭に魔物が出現するイベント準備", [this] { 中庭に魔物が出現するイベント準備(); });
+    Handler("中庭に魔物が出現するイベント開始", [this] { startTask(中庭に魔物が出現するイベント開始()); });
+    Handler("兵士が移動する", [this] { startTask(兵士が移動する()); });
+    Handler("シグルド編スタート", [this] {
+        RemoveEvent(EventName::中庭に魔物が現れる);
+        GameStart();
+    });
+
+    Handler("階段前の兵士に話しかける", [this] { FlowchartStart(階段前の兵士); });
+    Handler("ベッドを調べる", [this] { FlowchartStart(ベッド); });
+    Handler("通気口を調べる", [this] { FlowchartStart(通気口); });
+    Handler("つぼを調べる", [this] { FlowchartStart(つぼ); });
+    Handler("カギを調べる", [this] {
+        CheckItems();
+        FlowchartStart(カギ);
+    });
+    Handler("細い木の棒を手に入れる", [this] {
+        GetItem(ItemName::細い木の棒);
+        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::細い木の棒を手に入れた, true);
+        CompleteQuest(QuestName::細い木の棒を手に入れた);
+    });
+    Handler("アイテムを使う_細い木の棒", [this] {
+        FlowchartStart(CheckSelectItem(ItemName::細い木の棒) ? イベント_細い木の棒を使う : イベント_何も起こらなかった);
+    });
+    Handler("カギを手に入れる", [this] {
+        SetKeyShown(false);
+        RemoveItem(ItemName::細い木の棒);
+        GetItem(ItemName::折れた木の棒, false);
+        GetItem(ItemName::牢屋のカギ);
+        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::牢屋のカギを手に入れた, true);
+        CompleteQuest(QuestName::牢屋のカギを手に入れた);
+        CompleteQuest(QuestName::折れた木の棒を手に入れた);
+    });
+
+    Handler("シグルドの牢屋の扉を調べる", [this] {
+        if (HasCompletedQuest(QuestName::牢屋のカギを使った)) {
+            牢屋の扉を開ける();
+            return;
+        }
+        CheckItems();
+        FlowchartStart(シグルドの牢屋の扉);
+    });
+    Handler("アイテムを使う_牢屋のカギ", [this] {
+        FlowchartStart(CheckSelectItem(ItemName::牢屋のカギ) ? イベント_牢屋のカギを使う : イベント_何も起こらなかった);
+    });
+    Handler("牢屋のカギを使う", [this] {
+        牢屋の扉を開ける();
+        CompleteQuest(QuestName::牢屋のカギを使った);
+        ClearSearchEvent();
+    });
+    Handler("右の牢屋の扉を調べる", [this] { FlowchartStart(右の牢屋の扉); });
+    Handler("左の牢屋の扉を調べる", [this] {
+        CheckItems();
+        FlowchartStart(左の牢屋の扉);
+    });
+
+    Handler("FoundBySoldier", [this] { startTask(FoundBySoldier()); });
+
+    Handler("アイテムを使う_おじいさんの手紙", [this] {
+        if (CheckSelectItem(ItemName::おじいさんの手紙)) startTask(盗賊が移動する());
+        else if (CheckSelectItem(ItemName::牢屋のカギ) || CheckSelectItem(ItemName::動力室のカギ)) FlowchartStart(イベント_カギが合わない);
+        else FlowchartStart(イベント_何も起こらなかった);
+    });
+    Handler("盗賊が移動する", [this] { startTask(盗賊が移動する()); });
+    Handler("盗賊から伝言を頼まれる", [this] {
+        RemoveItem(ItemName::おじいさんの手紙);
+        CompleteQuest(QuestName::盗賊から伝言を頼まれた);
+        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::盗賊から伝言を頼まれた, true);
+    });
+    Handler("JumpTouzoku", [this] {
+        if (_touzoku) _touzoku->Jump(2, 0.3f, 0.25f);
+    });
+    Handler("ShowTouzokuEmotionDots", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Dots)); });
+    Handler("ShowTouzokuEmotionBikkuri", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Bikkuri)); });
+    Handler("ShowTouzokuEmotionQuestion", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Question)); });
+
+    Handler("GameOver", [this] {
+        GameOver(SceneName::CASTLE_B1_JAIL, CharacterPosition::CASTLE_B1_JAIL_FIGHTER_INIT, CharacterDirection::DOWN,
+                 GameOverMessage::兵士に見つかる);
+    });
+
+    // The rest room, the first underground room and the ground floor's right wing are not open
+    // yet: their door, passage and stairs say so and lead nowhere.
+    for (const char* h : {"休憩室の扉を調べる", "左の通路へ進む", "上り階段を上る"}) Handler(h, [this] { FlowchartStart(この先はまだ進めない); });
+}
+
+void Castle_B1_Jail::FindParts() {
+    auto& scene = *gameObject().scene();
+    auto npc = [&scene](const char* name) -> Npc* {
+        auto* o = scene.findDeep(name);
+        return o ? o->getComponent<Npc>() : nullptr;
+    };
+    _soldier = npc("_soldier");
+    _entranceSoldier = npc("_entranceSoldier");
+    _touzoku = npc("_touzoku");
+    _monsterEventCameraPosition = scene.findDeep("_monsterEventCameraPosition");
+    _key = scene.findDeep("_key");
+    _keySearchEvent = scene.findDeep("_keySearchEvent");
+    _closedDoor = scene.findDeep("_closedDoor");
+    _openedDoor = scene.findDeep("_openedDoor");
+    _sigurdDoorEvent = scene.findDeep("_sigurdDoorEvent");
+    _foundBySoldierReachingEvent = scene.findDeep("_foundBySoldierReachingEvent");
+    // The shut door is part of the bars: it blocks the way until it is opened.
+    if (_closedDoor && !_closedDoor->getComponent<ke::BoxCollider2D>()) _closedDoor->addComponent<ke::BoxCollider2D>(ke::Vec2{1, 1}, ke::Vec2{0, 0.5f});
+}
+
+void Castle_B1_Jail::PutUpFurniture() {
+    auto& scene = *gameObject().scene();
+    for (const auto& f : FURNITURE) {
+        auto* marker = scene.findDeep(f.marker);
+        const ke::SpriteFrame* frame = ke::Atlases::findFrame(f.frame);
+        if (!marker || !frame || !Objects()) continue;
+        auto& o = Objects()->addChild(f.marker + std::string("_picture"));
+        o.setPosition(marker->position());
+        o.addComponent<ke::SpriteRenderer>(frame);
+    }
+}
+
+void Castle_B1_Jail::LightTheRoom() {
+    // Underground: a dim bluish dark, warm flickering torches.
+    auto& global = gameObject().addComponent<ke::GlobalLight2D>();
+    global.color = {0.55f, 0.6f, 0.85f, 1};
+    global.intensity = 0.45f;
+    if (!Objects()) return;
+    for (auto& child : Objects()->children()) {
+        if (child->name().rfind("_torch_", 0) != 0) continue;
+        auto& light = child->addComponent<ke::Light2D>();
+        light.color = {1.0f, 0.75f, 0.45f, 1};
+        light.intensity = 1.0f;
+        light.radius = 4.5f;
+        light.innerRadius = 0.2f;
+        light.flicker = 0.15f;
+    }
+}
+
+void Castle_B1_Jail::SetKeyShown(bool shown) {
+    if (_key) _key->setActive(shown);
+    if (_keySearchEvent) _keySearchEvent->setActive(shown);
+}
+
+ke::Task Castle_B1_Jail::Start() {
+    co_await WaitDebugModePreparation();
+    co_await Initialize();
+    FindParts();
+    PutUpFurniture();
+    LightTheRoom();
+    MirrorQuestsToFlowchart();
+    if (auto* f = Flowchart())
+        for (const char* q : MIRRORED_QUESTS) f->SetBooleanVariable(q, HasCompletedQuest(q));
+    // The cell door is shut whenever the room is entered.
+    if (_openedDoor) _openedDoor->setActive(false);
+    if (_closedDoor) _closedDoor->setActive(true);
+
+    if (HasEvent(EventName::中庭に魔物が現れる)) {
+        中庭に魔物が出現するイベント準備();
+        co_await FadeOut(3);
+        // Run in this sequence, not started beside it: a sequence started from inside one of this
+        // component's own running sequences would be added to the list being stepped.
+        co_await 中庭に魔物が出現するイベント開始();
+        co_return;  // the player gets control at シグルド編スタート
+    }
+    if (_soldier) _soldier->SetActive(false);
+    SetKeyShown(!HasCompletedQuest(QuestName::牢屋のカギを手に入れた));
+    if (HasCompletedQuest(QuestName::中庭で魔物を倒した) && _foundBySoldierReachingEvent)
+        if (auto* re = _foundBySoldierReachingEvent->getComponent<ReachingEvent>()) re->Inactive();
+    co_await FadeOut(0.5f);
+    GameStart();
+}
+
+void Castle_B1_Jail::中庭に魔物が出現するイベント準備() {
+    if (_soldier) _soldier->SetActive(true);
+    SetKeyShown(false);
+    if (auto* p = Player()) p->PlayAnimation("IdleDown");
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && _monsterEventCameraPosition)
+        cam->SetPosition(_monsterEventCameraPosition->position());
+}
+
+ke::Task Castle_B1_Jail::中庭に魔物が出現するイベント開始() {
+    co_await ke::wait(0.5);
+    if (_soldier) _soldier->OnceEmotions()->Show(OnceEmotions::Type::Question);
+    co_await ke::wait(2);
+    FlowchartStart(イベント_中庭に魔物が出現する, false);
+}
+
+ke::Task Castle_B1_Jail::兵士が移動する() {
+    co_await ke::wait(0.5);
+    if (_soldier) _soldier->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::WALK);
+    co_await ke::wait(0.5);
+    if (_soldier) _soldier->startTask(_soldier->MoveX(8.5f, Character::Speed::FAST));
+    co_await ke::wait(1.25);
+    SetKeyShown(true);  // the jailer dropped it
+    co_await ke::wait(2);
+    if (auto* p = Player()) p->OnceEmotions()->Show(OnceEmotions::Type::Question);
+    co_await ke::wait(2);
+    co_await FadeIn(1.5f);
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && Player()) cam->StartTargetFollowing(&Player()->gameObject());
+    if (_soldier) _soldier->SetActive(false);
+    co_await ke::wait(1);
+    co_await FadeOut(1.5f);
+    co_await ke::wait(0.5);
+    FlowchartStart(イベント_シグルドのセリフ);
+}
+
+void Castle_B1_Jail::牢屋の扉を開ける() {
+    PlaySe("system_jail_door");
+    if (_openedDoor) _openedDoor->setActive(true);
+    if (_closedDoor) _closedDoor->setActive(false);
+    if (_sigurdDoorEvent)
+        if (auto* se = _sigurdDoorEvent->getComponent<SearchEvent>()) se->Inactive();
+}
+
+ke::Task Castle_B1_Jail::FoundBySoldier() {
+    ReachingEventStart();
+    if (_entranceSoldier) _entranceSoldier->OnceEmotions()->Show(OnceEmotions::Type::Bikkuri);
+    co_await ke::wait(2);
+    if (_entranceSoldier && Player()) {
+        ke::Vec2 target = Player()->gameObject().position();
+        co_await _entranceSoldier->MoveX(target.x, Character::Speed::FAST);
+        co_await _entranceSoldier->MoveY(target.y + 1.5f, Character::Speed::FAST);
+    }
+    co_await ke::wait(0.5);
+    FlowchartStart(イベント_兵士に見つかる, false);
+}
+
+ke::Task Castle_B1_Jail::盗賊が移動する() {
+    co_await ke::wait(0.5);
+    if (_touzoku) _touzoku->OnceEmotions()->Show(OnceEmotions::Type::Question);
+    co_await ke::wait(2);
+    if (_touzoku) {
+        co_await _touzoku->MoveX(-7.5f, Character::Speed::NORMAL);
+        co_await _touzoku->MoveY(4.25f, Character::Speed::NORMAL);
+    }
+    co_await ke::wait(1);
+    if (_touzoku) _touzoku->Jump(2, 0.3f, 0.25f);
+    co_await ke::wait(1);
+    FlowchartStart(イベント_おじいさんの手紙を使う);
+}
+
+void Castle_B1_Jail::ShowTouzokuEmotion(int type) {
+    if (_touzoku) _touzoku->OnceEmotions()->Show(static_cast<OnceEmotions::Type>(type));
+}
+
+void RegisterUndergroundRooms() { RegisterRoom<Castle_B1_Jail>(SceneName::CASTLE_B1_JAIL); }
