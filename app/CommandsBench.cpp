@@ -1,8 +1,8 @@
 // Driver commands for the benchmarks (scripts/bench).
 //   change_timing SCENE   changes scene under the cover like `goto` and answers one JSON line with
-//                         the real time the frames took while the screen was fully covered, less what
-//                         a covered frame costs anyway (their median): the work of the change behind
-//                         the cover.
+//                         the real time of the frames while the screen was fully covered; the work of
+//                         the change is what those frames took beyond a covered frame's own cost
+//                         (their median), summed.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -42,12 +42,14 @@ void RegisterBenchDriverCommands() {
         std::sort(sorted.begin(), sorted.end());
         double typical = sorted[sorted.size() / 2], longest = sorted.back();
         int coveredFrames = static_cast<int>(frames.size());
+        double work = 0;
+        for (double f : frames) work += std::max(0.0, f - typical);
         nlohmann::json out{{"scene", a[0]},
                            {"coveredFrames", coveredFrames},
                            {"coveredMs", covered},
                            {"longestFrameMs", longest},
                            {"typicalFrameMs", typical},
-                           {"workMs", std::max(0.0, covered - typical * coveredFrames)}};
+                           {"workMs", work}};
         return R::Output(out.dump());
     });
 }
