@@ -105,6 +105,7 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGILL, SIGBUS}) std::signal(sig, onFatalSignal);
     std::mt19937 rng(seed);
     auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto chance = [&](double p) { return uniform(0, 1) < p; };
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
 
     std::vector<std::string> errors;
@@ -164,9 +165,13 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
             if (!names.empty()) run("button " + names[pick(names.size())]);
             else run("wait 0.2");
         } else if (r < 0.90) {
+            // The talk dialogs: the next line, or an option of a menu by its place.
+            if (chance(0.5)) run("advance");
+            else run("choose " + std::to_string(pick(4) + 1));
+        } else if (r < 0.93) {
             static const char* windows[] = {"menu", "settings", "hint"};
             run(std::string("open ") + windows[pick(3)]);
-        } else if (r < 0.92) {
+        } else if (r < 0.95) {
             // Away and back (the back key sends the game to the background).
             run("key Escape");
             run("wait 0.5");
