@@ -133,7 +133,7 @@ EVENTS = [
     spot("通気口", "通気口を調べる", -2, 9.8, 1, 0.8),
     spot("階段前の兵士", "階段前の兵士に話しかける", 19, 6, emotion="Talk", person="_entranceSoldier"),
     spot("休憩室の扉", "休憩室の扉を調べる", 12, 2, emotion="Question"),
-    obj("_foundBySoldierReachingEvent", "ReachingEvent", 15.2, -3, 6.8, 8.5, Handlers="FoundBySoldier"),
+    obj("_foundBySoldierReachingEvent", "ReachingEvent", 16.2, -3, 5.8, 8.5, Handlers="FoundBySoldier"),
     obj("左の通路", "ReachingEvent", -17, -2, 0.6, 3, Handlers="左の通路へ進む"),
     obj("上り階段", "ReachingEvent", 20.4, 7, 1.6, 3, Handlers="上り階段を上る"),
 ]
