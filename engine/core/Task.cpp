@@ -59,10 +59,13 @@ bool Task::stepHandle(Handle h) {
 
 bool Task::step() {
     if (!_handle) return true;
-    bool finished = stepHandle(_handle);
-    if (finished && _handle.done() && _handle.promise().error) {
-        auto error = _handle.promise().error;
-        _handle.promise().error = nullptr;
+    // The sequence may start others on its owner while it runs, and the owner's list may move
+    // this Task object as it grows: only the coroutine frame stays put, so keep to the handle.
+    Handle h = _handle;
+    bool finished = stepHandle(h);
+    if (finished && h.done() && h.promise().error) {
+        auto error = h.promise().error;
+        h.promise().error = nullptr;
         std::rethrow_exception(error);
     }
     return finished;
@@ -87,11 +90,13 @@ void TaskList::step() {
     for (size_t i = 0; i < count && i < _tasks.size(); ++i) {
         bool finished = true;
         try {
-            finished = _tasks[i].step();
+            // Stepped through a moved-out copy: a sequence started meanwhile may grow the list.
+            Task running = std::move(_tasks[i]);
+            finished = running.step();
+            if (!finished) _tasks[i] = std::move(running);
         } catch (const std::exception& e) {
             Log::error(std::string("a sequence failed: ") + e.what());
         }
-        if (finished) _tasks[i].reset();
     }
     std::erase_if(_tasks, [](const Task& t) { return !t.valid(); });
     _stepping = false;

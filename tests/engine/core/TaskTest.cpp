@@ -128,3 +128,30 @@ TEST(Task, ExceptionInASequenceIsLoggedAndDropped) {
     EXPECT_NO_THROW(tasks.step());
     EXPECT_TRUE(tasks.empty());
 }
+
+TEST(Task, ASequenceMayStartOthersOnItsOwnListWhileItRuns) {
+    Time::reset();
+    TaskList tasks;
+    int started = 0, finished = 0;
+    std::function<Task(int)> spawner = [&](int depth) -> Task {
+        co_await nextFrame();
+        // Enough new sequences to make the list grow (and move) under this one.
+        for (int i = 0; i < 64; ++i) {
+            ++started;
+            tasks.start([](int& done) -> Task {
+                co_await nextFrame();
+                ++done;
+            }(finished));
+        }
+        if (depth > 0) tasks.start(spawner(depth - 1));
+        // ...and end in that same step, while the list has moved.
+    };
+    tasks.start(spawner(2));
+    for (int i = 0; i < 20 && !tasks.empty(); ++i) {
+        frame();
+        tasks.step();
+    }
+    EXPECT_TRUE(tasks.empty());
+    EXPECT_EQ(started, 192);
+    EXPECT_EQ(finished, 192);
+}
