@@ -117,6 +117,12 @@ def spot(name, handlers, x, y, w=1, h=1, emotion="None", person=None):
     return obj(name, "SearchEvent", x, y, w, h, **p)
 
 
+def way(name, x, y, w, h, scene, position, direction, **extra):
+    """A walk-in way out: its area, the scene it leads to and the arrival point there."""
+    return obj(name, "TransitionEvent", x, y, w, h, TargetScene=scene, TargetPosition=position,
+               InitialDirection=direction, **extra)
+
+
 CHARACTERS = [
     character("_soldier", "Jailer", -1.5, 1.6, "UP"),          # the jailer, before Sigurd's cell
     character("_entranceSoldier", "Soldier", 19.5, 6.3),       # the guard before the stairs
@@ -134,8 +140,16 @@ EVENTS = [
     spot("階段前の兵士", "階段前の兵士に話しかける", 19, 6, emotion="Talk", person="_entranceSoldier"),
     spot("休憩室の扉", "休憩室の扉を調べる", 12, 2, emotion="Question"),
     obj("_foundBySoldierReachingEvent", "ReachingEvent", 16.2, -3, 5.8, 8.5, Handlers="FoundBySoldier"),
-    obj("左の通路", "ReachingEvent", -17, -2, 0.6, 3, Handlers="左の通路へ進む"),
-    obj("上り階段", "ReachingEvent", 20.4, 7, 1.6, 3, Handlers="上り階段を上る"),
+    # The ways on keep their real targets; each has a closed twin of the same size that the room
+    # script switches on while the room beyond is not in the game (see WORLD.md).
+    way("_leftRoad", -17, -2, 0.6, 3, "CASTLE_B1_ROOM_1", "CASTLE_B1_ROOM_1_RIGHT_ROAD", "LEFT"),
+    obj("_leftRoadClosed", "ReachingEvent", -17, -2, 0.6, 3, Handlers="左の通路へ進む"),
+    way("_upStair", 20.4, 7, 1.6, 3, "CASTLE_1F_RIGHT", "CASTLE_1F_RIGHT_DOWN_STAIR", "UP",
+        SeBeforeTransition="system_stair", IsFadeOutBgm=True),
+    obj("_upStairClosed", "ReachingEvent", 20.4, 7, 1.6, 3, Handlers="上り階段を上る"),
+    obj("_restRoomDoor", "DoorEvent", 12, 2, 1, 1, TargetScene="CASTLE_B1_REST_ROOM",
+        TargetPosition="CASTLE_B1_REST_ROOM_ENTRANCE", InitialDirection="UP", Sprite="DoorWood",
+        SeBeforeTransition="system_open_wood_door0", SeAfterTransition="system_close_wood_door0", IsFadeOutBgm=False),
 ]
 
 OBJECTS = [
@@ -144,7 +158,6 @@ OBJECTS = [
     obj("_openedDoor", "Prop", -1.5, 3, Sprite="DoorJail", State="Opened"),
     obj("_leftCellDoor", "Prop", -7.5, 3, Sprite="DoorJail", State="Closed"),
     obj("_rightCellDoor", "Prop", 4.5, 3, Sprite="DoorJail", State="Closed"),
-    obj("_restRoomDoor", "Prop", 12.5, 2, Sprite="DoorWood", State="Closed"),
     # beds, pots and the guard's things (Markers with a Frame: single pictures the room script puts up)
     obj("_bedSigurd", "Marker", -3.5, 7.6, Frame="bed_jail"),
     obj("_bedThief", "Marker", -9.5, 7.6, Frame="bed_jail"),

@@ -30,6 +30,20 @@ constexpr Furniture FURNITURE[] = {{"_bedSigurd", "bed_jail"}, {"_bedThief", "be
                                    {"_barrel_0", "barrel"},    {"_barrel_1", "barrel"},   {"_crate_0", "crate"},
                                    {"_crate_1", "crate"},      {"_skeleton", "skeleton"}};
 
+// The walk-in ways out, their closed twins, the handler of the twin and the step back.
+struct Way {
+    const char* name;
+    const char* closed;
+    const char* handler;
+    ke::Vec2 back;
+};
+const Way WAYS[] = {
+    {"_leftRoad", "_leftRoadClosed", "左の通路へ進む", {1, 0}},
+    {"_upStair", "_upStairClosed", "上り階段を上る", {-1, 0}},
+};
+
+bool SceneInGame(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
+
 void PlaySe(const char* name) {
     if (auto* a = AudioManager::InstanceIfPresent()) a->PlaySE(name);
 }
@@ -122,9 +136,44 @@ Castle_B1_Jail::Castle_B1_Jail() {
                  GameOverMessage::兵士に見つかる);
     });
 
-    // The rest room, the first underground room and the ground floor's right wing are not open
-    // yet: their door, passage and stairs say so and lead nowhere.
-    for (const char* h : {"休憩室の扉を調べる", "左の通路へ進む", "上り階段を上る"}) Handler(h, [this] { FlowchartStart(この先はまだ進めない); });
+    // The ways on: open when the room beyond is in the game, otherwise a line and a step back.
+    Handler("休憩室の扉を調べる", [this] {
+        std::vector<DoorEvent*> doors;
+        gameObject().scene()->collect(doors);
+        for (auto* d : doors)
+            if (d->gameObject().name() == "_restRoomDoor" && SceneInGame(d->GetTargetScene())) {
+                OpenTheDoorEvent(*d);
+                return;
+            }
+        FlowchartStart(この先はまだ進めない, true, false);
+    });
+    for (const auto& w : WAYS) Handler(w.handler, [this, &w] { startTask(TurnBack(w.back)); });
+}
+
+void Castle_B1_Jail::PrepareWays() {
+    auto& scene = *gameObject().scene();
+    for (const auto& w : WAYS) {
+        auto* way = scene.findDeep(w.name);
+        auto* closed = scene.findDeep(w.closed);
+        auto* exit = way ? way->getComponent<TransitionEvent>() : nullptr;
+        bool open = exit && SceneInGame(exit->destination.GetTargetScene());
+        if (way) way->setActive(open);
+        if (closed)
+            if (auto* r = closed->getComponent<ReachingEvent>()) open ? r->Inactive() : r->Active();
+    }
+}
+
+ke::Task Castle_B1_Jail::TurnBack(ke::Vec2 step) {
+    auto* p = Player();
+    if (!p || CurrentState() == State::TALK) co_return;
+    FlowchartStart(この先はまだ進めない, false, false);
+    co_await ke::until([this] { return CurrentState() == State::IDLE; });
+    if ((p = Player())) {
+        ke::Vec2 at = p->gameObject().position();
+        if (step.x != 0) co_await p->MoveX(at.x + step.x, Character::Speed::NORMAL);
+        else co_await p->MoveY(at.y + step.y, Character::Speed::NORMAL);
+    }
+    ForcefullyFlowchartFinishedAction();
 }
 
 void Castle_B1_Jail::FindParts() {
@@ -185,6 +234,7 @@ ke::Task Castle_B1_Jail::Start() {
     co_await WaitDebugModePreparation();
     co_await Initialize();
     FindParts();
+    PrepareWays();
     PutUpFurniture();
     LightTheRoom();
     MirrorQuestsToFlowchart();

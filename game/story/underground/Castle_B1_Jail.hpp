@@ -36,6 +36,8 @@ protected:
 
 private:
     void FindParts();
+    void PrepareWays();
+    ke::Task TurnBack(ke::Vec2 step);
     void PutUpFurniture();
     void LightTheRoom();
     void SetKeyShown(bool shown);
