@@ -8,6 +8,7 @@
 #include "app/CommandLine.hpp"
 #include "app/Driver.hpp"
 #include "app/Monkey.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
+    // Sound: a real device when there is one, silence on a server; --audio-record captures the mix.
+    ke::Audio::Settings audio;
+    audio.backend = (config.headless && cmd->audioRecord.empty()) ? ke::Audio::Backend::Null : ke::Audio::Backend::Auto;
+    audio.captureWav = cmd->audioRecord;
+    ke::Audio::open(audio);
     if (!app.init(config)) {
         std::fprintf(stderr, "kestrune: the window could not be opened (%s)\n", SDL_GetError());
         return 1;
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
     // Cached text textures belong to the renderer: let them go first.
     ke::SceneManager::instance().clearAll();
     ke::TextSystem::instance().clearCache();
+    ke::Audio::close();  // finishes a capture file
     app.shutdown();
     return code;
 }

@@ -1,5 +1,8 @@
 #include "game/Game.hpp"
 
+#include "engine/audio/Audio.hpp"
+#include "game/audio/AudioManager.hpp"
+
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/input/Controllers.hpp"
@@ -20,8 +23,8 @@
 #include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/PlayerManager.hpp"
-#include "game/stage/StageRegistration.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/stage/StageRegistration.hpp"
 
 namespace {
 void RegisterDumpSections() {
@@ -61,11 +64,13 @@ void Game::Setup() {
     auto& app = ke::App::instance();
     app.preUpdateHooks.push_back([] { ke::UISystem::instance().route(); });
     app.fixedStepHooks.push_back([] { ke::PhysicsWorld::instance().step(static_cast<float>(ke::Time::FIXED_STEP)); });
+    app.backgroundHooks.push_back([](bool away) { ke::Audio::setPaused(away); });  // no music while away
+    RegisterAudio();
     RegisterTitleScene();
+    RegisterStage();
     RegisterMenu();
     RegisterServices();
     DevTools::RegisterDevTools();
-    RegisterStage();
     RegisterDumpSections();
     RegisterCharacters();
     RegisterInput();
