@@ -312,7 +312,7 @@ ke::Task Castle_B1_Jail::FoundBySoldier() {
         co_await _entranceSoldier->MoveY(target.y + 1.5f, Character::Speed::FAST);
     }
     co_await ke::wait(0.5);
-    FlowchartStart(イベント_兵士に見つかる, false);
+    FlowchartStart(イベント_兵士に見つかる);  // it ends in the game-over, which keeps control away
 }
 
 ke::Task Castle_B1_Jail::盗賊が移動する() {
