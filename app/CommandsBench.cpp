@@ -50,6 +50,6 @@ void RegisterBenchDriverCommands() {
                            {"longestFrameMs", longest},
                            {"typicalFrameMs", typical},
                            {"workMs", work}};
-        return R::Output(out.dump());
+        return R::Output(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     });
 }

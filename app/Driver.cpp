@@ -38,6 +38,12 @@ int clampedInt(double v) {
     return static_cast<int>(v);
 }
 
+// JSON as text; strings that are not UTF-8 (a script may hold any bytes) get replacement marks
+// instead of making the dump throw.
+std::string jsonText(const nlohmann::json& j, int indent = -1) {
+    return j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 GameData* gameData() {
     auto* s = SaveDataManager::InstanceIfPresent();
     return s && s->IsReady() ? &s->GameData() : nullptr;
@@ -149,7 +155,12 @@ Driver::Result Driver::Execute(const std::string& line) {
     auto it = commands().find(words[0]);
     if (it == commands().end()) return Result::Fail("unknown command '" + words[0] + "'");
     Args args(words.begin() + 1, words.end());
-    return it->second.handler(*this, args);
+    try {
+        return it->second.handler(*this, args);
+    } catch (const std::exception& e) {
+        // A command that throws is a fault of the game or the command; the script gets one line.
+        return Result::Fail(std::string(INTERNAL_ERROR) + words[0] + ": " + e.what());
+    }
 }
 
 int Driver::RunScript(std::istream& in, bool answerEachLine) {
@@ -282,9 +293,9 @@ void RegisterCoreDriverCommands() {
     Driver::AddCommand("dump", "dump PATH|-", [](Driver&, const Driver::Args& a) {
         if (a.empty()) return R::Fail("dump needs a path or -");
         auto state = Driver::State();
-        if (a[0] == "-") return R::Output(state.dump());
+        if (a[0] == "-") return R::Output(jsonText(state));
         std::ofstream out(a[0]);
-        out << state.dump(2) << "\n";
+        out << jsonText(state, 2) << "\n";
         if (!out) return R::Fail("could not write " + a[0]);
         return R::Ok();
     });
@@ -308,12 +319,12 @@ void RegisterCoreDriverCommands() {
                 return R::Fail("expect state: bad JSON pointer " + name);
             }
             // VALUE `absent` expects that there is nothing at the pointer (a list no longer than that).
-            if (a[2] == "absent") return state.contains(ptr) ? R::Fail("expect state: " + name + " is there: " + state[ptr].dump()) : R::Ok();
+            if (a[2] == "absent") return state.contains(ptr) ? R::Fail("expect state: " + name + " is there: " + jsonText(state[ptr])) : R::Ok();
             if (!state.contains(ptr)) return R::Fail("expect state: nothing at " + name);
             auto actual = state[ptr];
             bool same = actual == wanted || (actual.is_number() && wanted.is_number() &&
                                              std::abs(actual.get<double>() - wanted.get<double>()) < 1e-4);
-            return same ? R::Ok() : R::Fail("expected " + name + " = " + wanted.dump() + ", it is " + actual.dump());
+            return same ? R::Ok() : R::Fail("expected " + name + " = " + jsonText(wanted) + ", it is " + jsonText(actual));
         }
         if (what == "scene") {
             auto active = ke::SceneManager::instance().activeScene();

@@ -30,6 +30,8 @@ public:
     using Handler = std::function<Result(Driver&, const Args&)>;
 
     static constexpr double DEFAULT_TIMEOUT = 60.0;  // game seconds
+    // How the answer to a command that threw begins.
+    static constexpr const char* INTERNAL_ERROR = "internal error in ";
 
     // Commands are registered by name; subsystems add their own.
     static void AddCommand(const std::string& name, const std::string& usage, Handler handler);

@@ -96,7 +96,7 @@ bool playerHasControl() {
 std::string fingerprint() {
     auto state = Driver::State();
     state.erase("saves");
-    return state.dump();
+    return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (command == "screenshot" || command == "quit" || (command == "dump" && (words.size() < 2 || words[1] != "-"))) continue;
         auto r = driver->Execute(line);
         if (!r.ok && r.message.empty()) std::abort();
+        // A command that threw is a fault even though the driver answers it with an error line.
+        if (!r.ok && r.message.rfind(Driver::INTERNAL_ERROR, 0) == 0) {
+            std::fprintf(stderr, "%s\n", r.message.c_str());
+            std::abort();
+        }
     }
     Driver::LimitFrames(-1);
     return 0;
