@@ -164,13 +164,14 @@ def worker(index, kills, rng, results):
             raise Failure(f"{CONFIG_FILE} holds volumes {config}; expected {config_before} or {config_key(after)} (cycle {cycle})")
         prev_game, prev_config = game_stamp, config
         saved_total += oks
+        kills_done.append(1)
     results[index] = saved_total
 
 
 rng = random.Random(args.seed)
 os.makedirs(args.workdir, exist_ok=True)
 per = [args.kills // args.workers + (1 if i < args.kills % args.workers else 0) for i in range(args.workers)]
-results, failures = {}, []
+results, failures, kills_done = {}, [], []
 threads = []
 
 
@@ -190,7 +191,7 @@ for i in range(args.workers):
     threads.append(t)
 for t in threads:
     t.join()
-print(f"save_kill_test: seed {args.seed}, {args.kills} kills in {time.time() - start:.1f} s, "
+print(f"save_kill_test: seed {args.seed}, {len(kills_done)} of {args.kills} kills checked in {time.time() - start:.1f} s, "
       f"{sum(results.values())} answered saves of both files")
 if failures:
     for f in failures:
