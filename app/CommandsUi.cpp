@@ -108,12 +108,6 @@ void RegisterUiDriverCommands() {
         d.RunFrames(1);
         return R::Ok();
     });
-    if (!Driver::HasCommand("button"))
-        Driver::AddCommand("button", "button NAME [ARG]", [](Driver& d, const Driver::Args& a) {
-            if (a.empty()) return R::Fail("button needs the name of an operation");
-            auto r = ButtonRegistry::Get().Press(a[0], a.size() > 1 ? a[1] : "");
-            if (!r.ok) return R::Fail(r.message);
-            d.RunFrames(1);
-            return R::Ok();
-        });
+    // `button NAME` (app/CommandsTitle.cpp) presses the HUD's and the item windows' buttons too:
+    // they are bound in the same registry.
 }
