@@ -3,6 +3,8 @@
 // portrait stages.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -308,10 +310,10 @@ TEST(PortraitStage, ActiveListFollowsLifetimeAndActivation) {
         return std::count(list.begin(), list.end(), s);
     };
     size_t before = PortraitStage::activeStages().size();
-    PortraitStage* dangling = nullptr;
+    std::uintptr_t gone = 0;  // the destroyed stage's address, compared as a number only
     {
         PortraitStage left, right;
-        dangling = &left;
+        gone = reinterpret_cast<std::uintptr_t>(&left);
         EXPECT_EQ(has(&left), 1);
         right.setActive(false);
         right.setActive(false);
@@ -331,7 +333,10 @@ TEST(PortraitStage, ActiveListFollowsLifetimeAndActivation) {
         left.hide("シグルド");
         EXPECT_FALSE(left.isPresent("シグルド"));
     }
-    EXPECT_EQ(has(dangling), 0) << "a destroyed stage must leave the list";
+    EXPECT_EQ(std::count_if(PortraitStage::activeStages().begin(), PortraitStage::activeStages().end(),
+                            [gone](PortraitStage* s) { return reinterpret_cast<std::uintptr_t>(s) == gone; }),
+              0)
+        << "a destroyed stage must leave the list";
     EXPECT_EQ(PortraitStage::activeStages().size(), before);
 
     setSpeakingCharacter("シグルド");

@@ -264,7 +264,9 @@ TEST_F(Ui, CancellingTheSelectionRunsNothingKeepsTheLastChoiceAndGivesControlBac
     EXPECT_TRUE(ui->GetMainUI()->GetHeaderUI()->Group()->blocksRaycasts);
     EXPECT_TRUE(ui->GetMainUI()->GetFooterUI()->Group()->blocksRaycasts);
     EXPECT_TRUE(ControllerManager::Instance()->IsShown());
-    if (em) EXPECT_FALSE(em->IsDuringEvent());
+    if (em) {
+        EXPECT_FALSE(em->IsDuringEvent());
+    }
     // A later use runs only what was added after the cancel.
     services.showItemSelectWindow([] {});
     EXPECT_EQ(select().OnUseButton.size(), 1u);
