@@ -350,6 +350,11 @@ void RegisterCoreDriverCommands() {
         if (a.size() >= 3) {
             double x, y;
             if (!number(a, 1, x) || !number(a, 2, y)) return R::Fail("goto: X Y must be numbers");
+            // Rooms span tens of units (the story's far points are at 1500): farther is a typo, and
+            // would put the player where the physics cannot follow.
+            constexpr double FARTHEST = 10000;
+            if (std::abs(x) > FARTHEST || std::abs(y) > FARTHEST)
+                return R::Fail("goto: X Y must lie within " + std::to_string(static_cast<int>(FARTHEST)) + " units of the origin");
             p = {static_cast<float>(x), static_cast<float>(y)};
         }
         if (a.size() >= 4) {
