@@ -12,13 +12,15 @@ namespace ke {
 
 namespace {
 
+// The registries are never destroyed: lights may still be let go by scenes torn down at exit,
+// after function-local statics of this file would be gone.
 std::vector<Light2D*>& lights() {
-    static std::vector<Light2D*> v;
-    return v;
+    static auto* v = new std::vector<Light2D*>;
+    return *v;
 }
 std::vector<GlobalLight2D*>& globals() {
-    static std::vector<GlobalLight2D*> v;
-    return v;
+    static auto* v = new std::vector<GlobalLight2D*>;
+    return *v;
 }
 uint32_t s_nextSeed = 1;
 

@@ -160,8 +160,8 @@ void HpSlider::TweenValue(float to) {
 
 namespace {
 std::vector<PixelObjectBase*>& snapped() {
-    static std::vector<PixelObjectBase*> s;
-    return s;
+    static auto* s = new std::vector<PixelObjectBase*>;  // outlives scenes torn down at exit
+    return *s;
 }
 }  // namespace
 
