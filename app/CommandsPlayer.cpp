@@ -29,10 +29,6 @@ using R = Driver::Result;
 constexpr int STICK_FINGER = 9;
 constexpr int DASH_FINGER = 8;
 
-Player* player() {
-    auto* pm = PlayerManager::InstanceIfPresent();
-    return pm ? pm->GetPlayer() : nullptr;
-}
 
 ke::Vec2 centreOf(ke::Component* c) {
     auto* r = c ? c->gameObject().getComponent<ke::UIRect>() : nullptr;
@@ -194,7 +190,7 @@ void RegisterPlayerDriverCommands() {
         if (a.size() < 2 || !Driver::ParseNumber(a[0], x) || !Driver::ParseNumber(a[1], y) ||
             (a.size() > 2 && !Driver::ParseNumber(a[2], timeout)))
             return R::Fail("walk_to needs X Y [TIMEOUT]");
-        Player* p = player();
+        Player* p = PlayerManager::Current();
         if (!p) return R::Fail("walk_to: there is no player");
         ke::Vec2 goal{static_cast<float>(x), static_cast<float>(y)};
         std::vector<ke::Vec2> path;
@@ -207,7 +203,7 @@ void RegisterPlayerDriverCommands() {
         bool down = false;
         int frames = Driver::FramesOf(timeout);
         for (int f = 0; f < frames; ++f) {
-            p = player();
+            p = PlayerManager::Current();
             if (!p) break;
             ke::Vec2 pos = p->Position();
             while (next < path.size() && (path[next] - pos).length() < (next + 1 == path.size() ? 0.08f : 0.2f)) ++next;
@@ -232,7 +228,7 @@ void RegisterPlayerDriverCommands() {
     Driver::AddCommand("face", "face DOWN|UP|RIGHT|LEFT", [](Driver& d, const Driver::Args& a) {
         auto dir = a.size() == 1 ? CharacterDirectionFromName(a[0]) : std::nullopt;
         if (!dir) return R::Fail("face needs DOWN, UP, RIGHT or LEFT");
-        Player* p = player();
+        Player* p = PlayerManager::Current();
         if (!p) return R::Fail("face: there is no player");
         p->TurnTo(*dir);
         d.RunFrames(1);

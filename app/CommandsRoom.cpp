@@ -22,10 +22,6 @@
 namespace {
 using R = Driver::Result;
 
-Player* player() {
-    auto* pm = PlayerManager::InstanceIfPresent();
-    return pm ? pm->GetPlayer() : nullptr;
-}
 
 std::string num(float v) {
     std::ostringstream s;
@@ -86,7 +82,7 @@ bool walkTo(Driver& d, ke::Vec2 p, double timeout, std::string& error) {
 
 bool inEvent() {
     auto* em = EventManager::InstanceIfPresent();
-    Player* p = player();
+    Player* p = PlayerManager::Current();
     return (em && em->IsDuringEvent()) || !p || !p->IsActive();
 }
 
@@ -98,7 +94,7 @@ double timeoutArg(const Driver::Args& a, size_t i) {
 
 // Walks next to the spot and pushes the stick towards it until the spot registers.
 R approachSpot(Driver& d, SearchEvent& spot, double timeout) {
-    Player* p = player();
+    Player* p = PlayerManager::Current();
     if (!p) return R::Fail("there is no player in this room");
     ke::Rect area = areaOf(spot.gameObject());
     std::string lastError = "no free place next to it";
@@ -132,7 +128,7 @@ void RegisterRoomDriverCommands() {
     });
     Driver::AddCommand("trigger", "trigger HANDLER [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
         if (a.empty()) return R::Fail("trigger needs a handler name");
-        Player* p = player();
+        Player* p = PlayerManager::Current();
         if (!p) return R::Fail("trigger: there is no player in this room");
         for (auto* area : inRoom<ReachingEvent>()) {
             if (!calls(area->events, a[0]) || dynamic_cast<NpcReachingEvent*>(area) || !area->gameObject().activeInHierarchy()) continue;
@@ -152,7 +148,7 @@ void RegisterRoomDriverCommands() {
     });
     Driver::AddCommand("enter", "enter SCENE [TIMEOUT]", [](Driver& d, const Driver::Args& a) {
         if (a.empty()) return R::Fail("enter needs a scene name");
-        Player* p = player();
+        Player* p = PlayerManager::Current();
         if (!p) return R::Fail("enter: there is no player in this room");
         auto& sm = ke::SceneManager::instance();
         std::string here = sm.activeScene();

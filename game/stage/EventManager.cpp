@@ -9,12 +9,6 @@
 #include "game/stage/Events.hpp"
 #include "game/stage/PlayerManager.hpp"
 
-namespace {
-Player* CurrentPlayer() {
-    auto* pm = PlayerManager::InstanceIfPresent();
-    return pm ? pm->GetPlayer() : nullptr;
-}
-}  // namespace
 
 SearchEvent* EventManager::NearSearchEvent() const { return _nearAlive.expired() ? nullptr : _nearSearchEvent; }
 
@@ -73,7 +67,7 @@ void EventManager::EventStartPreparation() {
     _isDuringEvent = true;
     InactivateEventSystem();
     InactiveNearEvent();
-    if (auto* p = CurrentPlayer()) {
+    if (auto* p = PlayerManager::Current()) {
         p->Inactive();
         p->RoopEmotions()->Hide();
         p->ChangeDirectionToEvent();
@@ -84,6 +78,6 @@ void EventManager::EventEndPreparation() {
     ActivateEventSystem();
     ClearSearchEvent();
     ClearSearchEventPosition();
-    if (auto* p = CurrentPlayer()) p->Active();
+    if (auto* p = PlayerManager::Current()) p->Active();
     _isDuringEvent = false;
 }

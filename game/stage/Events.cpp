@@ -12,10 +12,6 @@
 #include "game/stage/Stage.hpp"
 
 namespace {
-Player* CurrentPlayer() {
-    auto* pm = PlayerManager::InstanceIfPresent();
-    return pm ? pm->GetPlayer() : nullptr;
-}
 void PlaySe(const std::string& clip) {
     if (clip.empty()) return;
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(clip);
@@ -50,7 +46,7 @@ void ReachingEvent::Reached(ke::Collider2D& other) {
 
 void SearchEvent::Inactive() {
     _isBehavior = false;
-    if (auto* p = CurrentPlayer()) p->RoopEmotions()->Hide();
+    if (auto* p = PlayerManager::Current()) p->RoopEmotions()->Hide();
 }
 
 void SearchEvent::onTriggerEnter2D(ke::Collider2D& other) {
@@ -66,7 +62,7 @@ void SearchEvent::onTriggerEnter2D(ke::Collider2D& other) {
 
 void SearchEvent::onTriggerStay2D(ke::Collider2D& other) {
     if (!_isBehavior || !other.compareTag("PlayerHit")) return;
-    auto* p = CurrentPlayer();
+    auto* p = PlayerManager::Current();
     auto* em = EventManager::Instance();
     if (!p || p->IsShowingEmotion() || em->IsDuringEvent()) return;
     if (!em->NearSearchEvent()) {
@@ -78,7 +74,7 @@ void SearchEvent::onTriggerStay2D(ke::Collider2D& other) {
 
 void SearchEvent::onTriggerExit2D(ke::Collider2D& other) {
     if (!other.compareTag("PlayerHit") || !_isBehavior) return;
-    if (auto* p = CurrentPlayer()) p->RoopEmotions()->Hide();
+    if (auto* p = PlayerManager::Current()) p->RoopEmotions()->Hide();
     auto* em = EventManager::Instance();
     em->ClearSearchEvent();
     em->ClearSearchEventPosition();

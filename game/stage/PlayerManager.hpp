@@ -18,6 +18,11 @@ public:
     CharacterDirection InitialDirection = CharacterDirection::DOWN;
 
     ::Player* GetPlayer() const { return _alive.expired() ? nullptr : _player; }
+    // The player of the current room, or null (no room, or the manager not loaded yet).
+    static ::Player* Current() {
+        auto* pm = InstanceIfPresent();
+        return pm ? pm->GetPlayer() : nullptr;
+    }
     bool ExistsPlayer() const { return GetPlayer() != nullptr; }
     // The model for a playable character's name; any other name gives the hero.
     const std::string& GetPlayerPrefab(const std::string& name) const {
