@@ -94,11 +94,13 @@ for n in (short, long_):
             [f"frames {n}", "quit"]
     game_runs[n] = callgrind([game, "--headless", "--script", script(lines), "--data-dir", data_dir()], [FRAME, RENDER])
 bare_runs = {n: callgrind([bare, "--frames", str(n), "--size", size], [])[0] for n in (short, long_)}
+clear_runs = {n: callgrind([bare, "--frames", str(n), "--size", size, "--clear-only"], [])[0] for n in (short, long_)}
 frames = long_ - short
 frame_ir = (game_runs[long_][1][FRAME] - game_runs[short][1][FRAME]) / frames
 render_ir = (game_runs[long_][1].get(RENDER, 0) - game_runs[short][1].get(RENDER, 0)) / frames
 update_ir = frame_ir - render_ir
 bare_ir = (bare_runs[long_] - bare_runs[short]) / frames
+clear_ir = (clear_runs[long_] - clear_runs[short]) / frames
 
 # --- start to the title, and peak memory ---------------------------------------------------------
 shown_script = os.path.join(root, "bench/startup/title_shown.kes")
@@ -141,8 +143,9 @@ rows = [
     ("frame, update+render (Ir/frame)", frame_ir, bare_ir, frame_ir / bare_ir, "<= 1.5x bare", frame_ir / bare_ir <= 1.5),
     ("  update alone (Ir/frame)", update_ir, bare_ir, update_ir / bare_ir, "<= 1 M", update_ir <= 1e6),
     ("  render (Ir/frame)", render_ir, bare_ir, render_ir / bare_ir, "", None),
+    ("  frame against a cleared window*", frame_ir, clear_ir, frame_ir / clear_ir, "", None),
     ("start to interactive title (s)", sw, bw, sw / bw, "<= 1.5x bare", sw / bw <= 1.5),
-    ("start to fully revealed title (s)*", rw, bw, rw / bw, "", None),
+    ("start to fully revealed title (s)", rw, bw, rw / bw, "", None),
     ("peak memory (MiB)", gm / 1024, bm / 1024, gm / bm, "<= bare + 40", gm / 1024 <= bm / 1024 + 40),
     ("room change behind the cover (ms)", work_ms, covered_frame_ms, work_ms / covered_frame_ms, "<= 50 ms", work_ms <= 50),
     ("  longest covered frame (ms)", longest_ms, covered_frame_ms, longest_ms / covered_frame_ms, "", None),
@@ -165,9 +168,11 @@ print(f"{'measure':36} {'game':>11} {'reference':>11} {'ratio':>7}  {'target':14
 for name, a, ref, ratio, target, met in rows:
     mark = "" if met is None else ("yes" if met else "NO")
     print(f"{name:36} {num(a):>11} {num(ref):>11} {('' if ratio is None else f'{ratio:.2f}'):>7}  {target:14} {mark}")
-print(f"(reference: the bare SDL program at {size}; callgrind frames {short}..{long_} differenced; times median of "
-      f"{runs} runs, headless, software renderer; memory the largest of the runs, title and room)")
+print(f"(reference: the bare SDL program at {size}, a full frame of pixel art scaled up by SDL; callgrind frames "
+      f"{short}..{long_} differenced; times median of {runs} runs, headless, software renderer; memory the largest of "
+      f"the runs, title and room)")
+print("* the bare program clearing the window and filling one rectangle, drawing no picture")
 print("  interactive: the first title frame, when its reveal starts and its buttons take taps")
-print("* the title's 0.75 s reveal included, drawn as fast as the machine goes on the virtual clock")
+print("  fully revealed: the title's 0.75 s reveal included, drawn as fast as the machine goes on the virtual clock")
 print("  room change: the reference is a covered frame's own cost; work = covered frames' time less that cost")
 shutil.rmtree(work, ignore_errors=True)

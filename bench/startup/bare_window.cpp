@@ -1,34 +1,61 @@
-// Opens the game's window (same size, same renderer choice), draws and presents one frame, quits.
-// With --frames N it draws N frames of the same size (the reference for per-frame costs).
+// The bare SDL program the benchmarks measure the game against. It opens the game's window (same
+// size, same software renderer) and shows a full frame of pixel art the plain SDL way: an opaque
+// picture at the game's art resolution (16 art pixels a unit, 20 units tall), scaled up to the
+// window by the renderer with a whole-number logical size. Start-up runs draw one frame and quit;
+// with --frames N it draws N frames (the reference for per-frame costs). --clear-only draws only
+// a cleared window and one rectangle, the floor under any drawing at all.
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     int w = 640, h = 960, frames = 1;
+    bool clearOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w, &h);
+        else if (!std::strcmp(argv[i], "--clear-only")) clearOnly = true;
     }
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_Window* win = SDL_CreateWindow("Kestrune II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (!win || !r) return 1;
+    // The art picture: whole art pixels per window pixel, as tall as 20 units of 16 pixels fit.
+    int zoom = h / 320 > 0 ? h / 320 : 1;
+    int artW = w / zoom, artH = h / zoom;
+    SDL_Texture* art = nullptr;
+    if (!clearOnly) {
+        std::vector<uint32_t> px(static_cast<size_t>(artW) * artH);
+        for (int y = 0; y < artH; ++y)
+            for (int x = 0; x < artW; ++x) px[static_cast<size_t>(y) * artW + x] = 0xFF000000u | (((x >> 4) ^ (y >> 4)) & 1 ? 0x4a4458u : 0x2a2438u);
+        art = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, artW, artH);
+        if (!art) return 1;
+        SDL_UpdateTexture(art, nullptr, px.data(), artW * 4);
+        SDL_RenderSetLogicalSize(r, artW, artH);
+        SDL_RenderSetIntegerScale(r, SDL_TRUE);
+    }
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         SDL_SetRenderDrawColor(r, 8, 6, 14, 255);
         SDL_RenderClear(r);
-        SDL_Rect rect{w / 4, h / 4, w / 2, h / 2};
-        SDL_SetRenderDrawColor(r, 28, 22, 48, 255);
-        SDL_RenderFillRect(r, &rect);
+        if (art) {
+            SDL_RenderCopy(r, art, nullptr, nullptr);
+        } else {
+            SDL_Rect rect{w / 4, h / 4, w / 2, h / 2};
+            SDL_SetRenderDrawColor(r, 28, 22, 48, 255);
+            SDL_RenderFillRect(r, &rect);
+        }
         SDL_RenderPresent(r);
     }
+    if (art) SDL_DestroyTexture(art);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(win);
     SDL_Quit();

@@ -206,23 +206,34 @@ void App::runFrame(double realSeconds) {
 void App::render() {
     auto& r = Renderer::instance();
     auto& scenes = SceneManager::instance();
-    r.beginFrame();
-    auto world = scenes.findObjectsOfType<WorldRenderable>();
-    std::erase_if(world, [](WorldRenderable* w) { return !w->isActiveAndEnabled(); });
-    std::vector<std::pair<WorldRenderable*, float>> keyed;
-    keyed.reserve(world.size());
-    for (auto* w : world) keyed.emplace_back(w, w->sortY());
-    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
-        if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
-        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
-        return a.second > b.second;  // higher on the map is further back
-    });
-    for (auto& [w, y] : keyed) w->renderWorld(r);
-    r.endWorldPass();
     auto screen = scenes.findObjectsOfType<ScreenRenderable>();
     std::erase_if(screen, [](ScreenRenderable* s) { return !s->isActiveAndEnabled(); });
     sortStable(screen, [](ScreenRenderable* a, ScreenRenderable* b) { return a->sortOrder < b->sortOrder; });
-    for (auto* s : screen) s->renderScreen(r);
+    // Under an opaque cover nothing shows: start from the topmost cover and leave the world out.
+    size_t firstShown = 0;
+    for (size_t i = screen.size(); i-- > 0;)
+        if (screen[i]->coversScreen()) {
+            firstShown = i + 1;
+            break;
+        }
+    bool covered = firstShown > 0;
+    r.beginFrame(!covered);
+    if (!covered) {
+        auto world = scenes.findObjectsOfType<WorldRenderable>();
+        std::erase_if(world, [](WorldRenderable* w) { return !w->isActiveAndEnabled(); });
+        std::vector<std::pair<WorldRenderable*, float>> keyed;
+        keyed.reserve(world.size());
+        for (auto* w : world) keyed.emplace_back(w, w->sortY());
+        std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
+            if (a.first->sortingLayer != b.first->sortingLayer) return a.first->sortingLayer < b.first->sortingLayer;
+            if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+            return a.second > b.second;  // higher on the map is further back
+        });
+        for (auto& [w, y] : keyed) w->renderWorld(r);
+    }
+    r.endWorldPass();
+    static bool noUi = getenv("EXP_NOUI");
+    if (!noUi) for (size_t i = covered ? firstShown - 1 : 0; i < screen.size(); ++i) screen[i]->renderScreen(r);
     for (auto& h : overlayHooks) h();
     for (auto& [path, done] : _screenshots) {
         bool ok = r.screenshot(path);

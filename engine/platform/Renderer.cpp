@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/Log.hpp"
@@ -15,6 +16,16 @@
 #include <stb_image_write.h>
 
 namespace ke {
+
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+constexpr size_t MAX_SCALED_PIXELS = 4u << 20;   // 16 MB of pre-scaled screen art at most
+constexpr uint64_t SCALED_COPY_FRAMES = 300;      // dropped after 5 s unused
+
+bool thirtyTwoBit(uint32_t format) { return SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format); }
+}  // namespace
+
+Texture::Texture(SDL_Texture* t, int w, int h) : _tex(t), _w(w), _h(h), _id(nextTextureId++) {}
 
 Texture::~Texture() {
     if (_tex) SDL_DestroyTexture(_tex);
@@ -35,15 +46,23 @@ bool Renderer::init(SDL_Window* window, bool software) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _frameFormat = SDL_GetWindowPixelFormat(window);
+    if (!thirtyTwoBit(_frameFormat)) _frameFormat = SDL_PIXELFORMAT_ARGB8888;
     updateViewport();
     return true;
 }
 
 void Renderer::shutdown() {
     _cache.clear();
+    for (auto& [key, c] : _scaled) SDL_DestroyTexture(c.copy);
+    _scaled.clear();
+    _scaledPixels = 0;
     if (_worldTarget) SDL_DestroyTexture(_worldTarget);
-    if (_scaledTarget) SDL_DestroyTexture(_scaledTarget);
-    _worldTarget = _scaledTarget = nullptr;
+    if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+    _worldTarget = _frameTexture = nullptr;
+    _worldW = _worldH = _frameW = _frameH = 0;
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
 }
@@ -67,15 +86,35 @@ TexturePtr Renderer::loadTexture(const std::string& path) {
 
 TexturePtr Renderer::createTexture(int w, int h, const std::vector<uint32_t>& rgba) {
     if (!_renderer || w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+    bool opaque = true;
+    for (size_t i = 0; i < argb.size(); ++i) {
+        uint32_t p = rgba[i];  // bytes R, G, B, A
+        argb[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        opaque = opaque && (p >> 24) == 0xFF;
+    }
+    // Art with transparency is stored as 0xAARRGGBB, the window's channel order (the software
+    // renderer blends fastest without a channel swap); opaque art in the window's own format, so
+    // that drawing it is a plain copy.
+    uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
+    SDL_Texture* t = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) {
         Log::error(std::string("texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+    if (format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+    } else {
+        std::vector<uint32_t> converted(argb.size());
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, format, converted.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    return std::make_shared<Texture>(t, w, h);
+    auto tex = std::make_shared<Texture>(t, w, h);
+    tex->setOpaque(opaque);
+    if (_software) tex->keepPixels(std::move(argb));
+    return tex;
 }
 
 void Renderer::clearTextureCache() {
@@ -96,64 +135,186 @@ void Renderer::updateViewport() {
     _refScale = static_cast<float>(w) / REFERENCE_WIDTH;
 }
 
+int Renderer::zoomFactor() const {
+    // The largest whole number of window pixels per art pixel that still shows the camera's view.
+    float artH = _camera.halfHeight * 2 * PIXELS_PER_UNIT;
+    if (!(artH > 0) || _viewport.h <= 0) return 1;
+    return std::max(1, static_cast<int>(std::floor(_viewport.h / artH + 1e-4f)));
+}
+
 Vec2 Renderer::viewSizeWorld() const {
-    float hh = _camera.halfHeight;
-    float aspect = _viewport.h > 0 ? static_cast<float>(_viewport.w) / _viewport.h : 2.0f / 3.0f;
-    return {hh * 2 * aspect, hh * 2};
+    // Pixel perfect: every art pixel is zoomFactor() window pixels square, so the view is the
+    // viewport at that zoom (at least the camera's height, a little more where the window is taller).
+    float unit = static_cast<float>(zoomFactor() * PIXELS_PER_UNIT);
+    if (_viewport.w <= 0 || _viewport.h <= 0) return {_camera.halfHeight * 2 * 2.0f / 3.0f, _camera.halfHeight * 2};
+    return {_viewport.w / unit, _viewport.h / unit};
 }
 
 void Renderer::ensureTargets() {
-    Vec2 view = viewSizeWorld();
-    int ww = static_cast<int>(std::ceil(view.x * PIXELS_PER_UNIT)) + 2;
-    int wh = static_cast<int>(std::ceil(view.y * PIXELS_PER_UNIT)) + 2;
+    int factor = zoomFactor();
+    // The view in art pixels, rounded up, a pixel of margin each side and even (so the camera sits
+    // on a pixel corner at the centre).
+    int ww = (_viewport.w + factor - 1) / factor + 2, wh = (_viewport.h + factor - 1) / factor + 2;
     ww += ww & 1;
     wh += wh & 1;
-    float artW = view.x * PIXELS_PER_UNIT;
-    int factor = std::max(1, static_cast<int>(std::floor(_viewport.w / artW + 1e-4f)));
-    if (ww == _worldW && wh == _worldH && factor == _factor && _worldTarget) return;
-    if (_worldTarget) SDL_DestroyTexture(_worldTarget);
-    if (_scaledTarget) SDL_DestroyTexture(_scaledTarget);
-    _worldW = ww;
-    _worldH = wh;
-    _factor = factor;
-    _worldTarget = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ww, wh);
-    _scaledTarget = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ww * factor, wh * factor);
-    SDL_SetTextureScaleMode(_worldTarget, SDL_ScaleModeNearest);
-    SDL_SetTextureScaleMode(_scaledTarget, SDL_ScaleModeLinear);
+    if (ww != _worldW || wh != _worldH || factor != _factor || !_worldTarget) {
+        if (_worldTarget) SDL_DestroyTexture(_worldTarget);
+        _worldW = ww;
+        _worldH = wh;
+        _factor = factor;
+        // An opaque picture: copied, never blended.
+        _worldTarget = SDL_CreateTexture(_renderer, _software ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888},
+                                         SDL_TEXTUREACCESS_TARGET, ww, wh);
+        SDL_SetTextureScaleMode(_worldTarget, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(_worldTarget, SDL_BLENDMODE_NONE);
+        _worldPixels.assign(static_cast<size_t>(ww) * wh, 0);
+        _frameW = 0;
+    }
+    if (!_software || (_frameW == _viewport.w && _frameH == _viewport.h && _frameTexture)) return;
+    if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+    _frameW = _viewport.w;
+    _frameH = _viewport.h;
+    _frameTexture = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STREAMING, _frameW, _frameH);
+    SDL_SetTextureBlendMode(_frameTexture, SDL_BLENDMODE_NONE);
+    // The world target's centre is the camera; the viewport's centre shows it.
+    int offX = (_worldW * _factor - _frameW) / 2;
+    _columnOf.resize(static_cast<size_t>(_frameW));
+    for (int x = 0; x < _frameW; ++x) _columnOf[static_cast<size_t>(x)] = (x + offX) / _factor;
 }
 
-void Renderer::beginFrame() {
+void Renderer::beginFrame(bool drawWorld) {
     _drawCalls = 0;
     updateViewport();
-    ensureTargets();
+    _worldDrawn = drawWorld;
     _camPxX = static_cast<int>(std::lround(_camera.position.x * PIXELS_PER_UNIT));
     _camPxY = static_cast<int>(std::lround(_camera.position.y * PIXELS_PER_UNIT));
+    if (!drawWorld) return;
+    ensureTargets();
     SDL_SetRenderTarget(_renderer, _worldTarget);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
-    _inWorldPass = true;
 }
 
 void Renderer::endWorldPass() {
-    _inWorldPass = false;
-    SDL_SetRenderTarget(_renderer, _scaledTarget);
-    SDL_RenderCopy(_renderer, _worldTarget, nullptr, nullptr);
-    SDL_SetRenderTarget(_renderer, nullptr);
+    if (_worldDrawn && _software) upscaleWorldToWindow();
+    if (_worldDrawn) SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
-    Vec2 view = viewSizeWorld();
-    float visW = view.x * PIXELS_PER_UNIT * _factor, visH = view.y * PIXELS_PER_UNIT * _factor;
-    SDL_Rect src{static_cast<int>(std::lround((_worldW * _factor - visW) / 2)),
-                 static_cast<int>(std::lround((_worldH * _factor - visH) / 2)), static_cast<int>(std::lround(visW)),
-                 static_cast<int>(std::lround(visH))};
-    SDL_Rect dst{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
-    SDL_RenderCopy(_renderer, _scaledTarget, &src, &dst);
-    _drawCalls += 2;
+    if (!_worldDrawn) return;
+    SDL_Rect vp{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
+    if (_software && _frameTexture) {
+        SDL_RenderCopy(_renderer, _frameTexture, nullptr, &vp);
+    } else {
+        // The GPU scales by the whole factor; the viewport clips the margin.
+        SDL_Rect dst{vp.x + vp.w / 2 - _worldW * _factor / 2, vp.y + vp.h / 2 - _worldH * _factor / 2, _worldW * _factor,
+                     _worldH * _factor};
+        SDL_RenderSetClipRect(_renderer, &vp);
+        SDL_RenderCopy(_renderer, _worldTarget, nullptr, &dst);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+    }
+    ++_drawCalls;
 }
 
-void Renderer::present() { SDL_RenderPresent(_renderer); }
+void Renderer::upscaleWorldToWindow() {
+    if (!_frameTexture || SDL_RenderReadPixels(_renderer, nullptr, _frameFormat, _worldPixels.data(), _worldW * 4) != 0) return;
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_frameTexture, nullptr, &out, &pitch) != 0) return;
+    const int f = _factor, offY = (_worldH * f - _frameH) / 2;
+    const size_t rowBytes = static_cast<size_t>(_frameW) * 4;
+    auto* base = static_cast<uint8_t*>(out);
+    // Each art row is widened once; the window rows it covers are copies of that one.
+    for (int y = 0; y < _frameH;) {
+        int sy = (y + offY) / f;
+        int rows = std::min(f - (y + offY) % f, _frameH - y);
+        const uint32_t* src = _worldPixels.data() + static_cast<size_t>(sy) * _worldW;
+        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
+        for (int x = 0; x < _frameW; ++x) dst[x] = src[_columnOf[static_cast<size_t>(x)]];
+        for (int r = 1; r < rows; ++r) std::memcpy(base + static_cast<size_t>(y + r) * pitch, dst, rowBytes);
+        y += rows;
+    }
+    SDL_UnlockTexture(_frameTexture);
+}
+
+void Renderer::present() {
+    SDL_RenderPresent(_renderer);
+    ++_frame;
+    if (_frame % 60 == 0 || _scaledPixels > MAX_SCALED_PIXELS) dropUnusedScaledCopies();
+}
+
+size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    uint64_t h = k.texture * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, static_cast<int>(k.flipX)})
+        h = (h ^ static_cast<uint32_t>(v)) * 0x100000001B3ull;
+    return static_cast<size_t>(h);
+}
+
+const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, int w, int h, bool flipX) {
+    const Texture& t = *region.texture;
+    ScaledKey key{t.id(), region.src, w, h, flipX};
+    if (auto it = _scaled.find(key); it != _scaled.end()) {
+        it->second.lastFrame = _frame;
+        return &it->second;
+    }
+    const IRect& s = region.src;
+    if (t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 || s.x + s.w > t.width() ||
+        s.y + s.h > t.height() || static_cast<size_t>(w) * h > MAX_SCALED_PIXELS)
+        return nullptr;
+    // Nearest neighbour, sampling each window pixel's centre.
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    std::vector<int> cols(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        int sx = static_cast<int>((static_cast<int64_t>(2 * x + 1) * s.w) / (2 * w));
+        cols[static_cast<size_t>(x)] = s.x + (flipX ? s.w - 1 - sx : sx);
+    }
+    for (int y = 0; y < h; ++y) {
+        int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * y + 1) * s.h) / (2 * h));
+        const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
+        uint32_t* out = px.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = row[cols[static_cast<size_t>(x)]];
+    }
+    // Opaque art (window frames, bars) is kept in the window's format and copied, not blended.
+    bool opaque = std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+    uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
+    SDL_Texture* copy = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return nullptr;
+    if (opaque && format != SDL_PIXELFORMAT_ARGB8888) {
+        std::vector<uint32_t> converted(px.size());
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4, format, converted.data(), w * 4);
+        px.swap(converted);
+    }
+    SDL_UpdateTexture(copy, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    auto& entry = _scaled.emplace(key, ScaledCopy{copy, w * h, _frame, opaque}).first->second;
+    _scaledPixels += static_cast<size_t>(w) * h;
+    return &entry;
+}
+
+void Renderer::dropUnusedScaledCopies() {
+    // Copies not drawn for a while go; over the budget, the least recently drawn go first.
+    std::vector<std::pair<uint64_t, ScaledKey>> byAge;
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        if (_frame - it->second.lastFrame > SCALED_COPY_FRAMES) {
+            SDL_DestroyTexture(it->second.copy);
+            _scaledPixels -= static_cast<size_t>(it->second.pixels);
+            it = _scaled.erase(it);
+        } else {
+            byAge.emplace_back(it->second.lastFrame, it->first);
+            ++it;
+        }
+    }
+    if (_scaledPixels <= MAX_SCALED_PIXELS) return;
+    std::sort(byAge.begin(), byAge.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [age, key] : byAge) {
+        if (_scaledPixels <= MAX_SCALED_PIXELS / 2 || age == _frame) break;
+        auto it = _scaled.find(key);
+        SDL_DestroyTexture(it->second.copy);
+        _scaledPixels -= static_cast<size_t>(it->second.pixels);
+        _scaled.erase(it);
+    }
+}
 
 Vec2 Renderer::windowToReference(Vec2 p) const {
     return {(p.x - _viewport.x) / _refScale, (p.y - _viewport.y) / _refScale};
@@ -172,9 +333,10 @@ Vec2 Renderer::referenceToWorld(Vec2 ref) const {
     return {_camera.position.x + (ref.x - REFERENCE_WIDTH / 2) / sx, _camera.position.y - (ref.y - REFERENCE_HEIGHT / 2) / sy};
 }
 
-static void setTint(SDL_Texture* t, Color c) {
+static void setTint(SDL_Texture* t, Color c, bool opaque = false) {
     SDL_SetTextureColorMod(t, c.r8(), c.g8(), c.b8());
     SDL_SetTextureAlphaMod(t, c.a8());
+    if (opaque) SDL_SetTextureBlendMode(t, c.a8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::drawWorld(const TextureRegion& region, Vec2 pos, Vec2 pivot, Color tint, bool flipX, Vec2 scale, float rot) {
@@ -188,7 +350,7 @@ void Renderer::drawWorld(const TextureRegion& region, Vec2 pos, Vec2 pivot, Colo
     SDL_Rect dst{px - pivX, py - (h - pivY), w, h};
     if (dst.x > _worldW || dst.y > _worldH || dst.x + w < 0 || dst.y + h < 0) return;
     SDL_Rect src{region.src.x, region.src.y, region.src.w, region.src.h};
-    setTint(region.texture->sdl(), tint);
+    setTint(region.texture->sdl(), tint, region.texture->opaque());
     int flip = (flipX != (scale.x < 0) ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     if (rot != 0 || flip) {
         SDL_Point center{pivX, h - pivY};
@@ -199,15 +361,25 @@ void Renderer::drawWorld(const TextureRegion& region, Vec2 pos, Vec2 pivot, Colo
     ++_drawCalls;
 }
 
+void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
+    // An opaque fill is a plain store, not a blend.
+    uint8_t a = c.a8();
+    if (a == 0) return;
+    if (a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, c.r8(), c.g8(), c.b8(), a);
+    if (rect) SDL_RenderFillRect(_renderer, rect);
+    else SDL_RenderFillRectF(_renderer, frect);
+    if (a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    ++_drawCalls;
+}
+
 void Renderer::fillWorld(Rect r, Color c) {
     int x0 = static_cast<int>(std::lround(r.x * PIXELS_PER_UNIT)) - _camPxX + _worldW / 2;
     int x1 = static_cast<int>(std::lround((r.x + r.w) * PIXELS_PER_UNIT)) - _camPxX + _worldW / 2;
     int y0 = _worldH / 2 - (static_cast<int>(std::lround((r.y + r.h) * PIXELS_PER_UNIT)) - _camPxY);
     int y1 = _worldH / 2 - (static_cast<int>(std::lround(r.y * PIXELS_PER_UNIT)) - _camPxY);
     SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetRenderDrawColor(_renderer, c.r8(), c.g8(), c.b8(), c.a8());
-    SDL_RenderFillRect(_renderer, &dst);
-    ++_drawCalls;
+    fill(&dst, nullptr, c);
 }
 
 void Renderer::drawWorldOverlay(const TexturePtr& texture, Color tint, int blendMode) {
@@ -231,8 +403,18 @@ void Renderer::drawScreen(const TextureRegion& region, Rect dst, Color tint, boo
     d.y = std::round(d.y);
     d.w = std::round(d.w);
     d.h = std::round(d.h);
+    if (d.w <= 0 || d.h <= 0) return;
     SDL_Rect src{region.src.x, region.src.y, region.src.w, region.src.h};
-    setTint(region.texture->sdl(), tint);
+    int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
+    if (_software && rot == 0 && (w != src.w || h != src.h) && !region.texture->pixels().empty())
+        if (const ScaledCopy* copy = scaledCopy(region, w, h, flipX)) {
+            setTint(copy->copy, tint, copy->opaque);
+            SDL_Rect out{static_cast<int>(d.x), static_cast<int>(d.y), w, h};
+            SDL_RenderCopy(_renderer, copy->copy, nullptr, &out);
+            ++_drawCalls;
+            return;
+        }
+    setTint(region.texture->sdl(), tint, region.texture->opaque());
     if (flipX || rot != 0)
         SDL_RenderCopyExF(_renderer, region.texture->sdl(), &src, &d, rot, nullptr, flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     else
@@ -243,9 +425,7 @@ void Renderer::drawScreen(const TextureRegion& region, Rect dst, Color tint, boo
 void Renderer::fillScreen(Rect dst, Color c) {
     if (c.a <= 0) return;
     SDL_FRect d = toWindow(*this, dst);
-    SDL_SetRenderDrawColor(_renderer, c.r8(), c.g8(), c.b8(), c.a8());
-    SDL_RenderFillRectF(_renderer, &d);
-    ++_drawCalls;
+    fill(nullptr, &d, c);
 }
 
 void Renderer::drawScreenNineSlice(const TextureRegion& region, Rect dst, int border, float pixelScale, Color tint) {

@@ -2,17 +2,22 @@
 // The renderer: two passes a frame.
 //  - World pass: drawn at art resolution (16 art pixels per world unit, one unit = one map tile)
 //    into an off-screen target, with the camera snapped to whole art pixels; then scaled up by the
-//    largest whole factor with nearest-neighbour and the small remainder smoothed, so art pixels are
-//    even and crisp and never shimmer while the camera scrolls.
+//    largest whole factor that still shows the camera's height, nearest-neighbour, so art pixels are
+//    even squares and never shimmer while the camera scrolls. Where the window is not a whole
+//    multiple, a little more of the world shows (the view is the viewport at that zoom).
 //  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, mapped
 //    onto the letterboxed 2:3 viewport of the window.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/scene/GameObject.hpp"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -21,17 +26,28 @@ namespace ke {
 
 class Texture {
 public:
-    Texture(SDL_Texture* t, int w, int h) : _tex(t), _w(w), _h(h) {}
+    Texture(SDL_Texture* t, int w, int h);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     int width() const { return _w; }
     int height() const { return _h; }
     SDL_Texture* sdl() const { return _tex; }
+    // Unique for the life of the process (an SDL pointer may be reused after a texture goes).
+    uint64_t id() const { return _id; }
+    // The pixels as 0xAARRGGBB, kept by the software renderer to make pre-scaled copies.
+    const std::vector<uint32_t>& pixels() const { return _pixels; }
+    void keepPixels(std::vector<uint32_t> argb) { _pixels = std::move(argb); }
+    // No pixel with any transparency: drawn untinted, it is copied rather than blended.
+    bool opaque() const { return _opaque; }
+    void setOpaque(bool opaque) { _opaque = opaque; }
 
 private:
     SDL_Texture* _tex;
     int _w, _h;
+    uint64_t _id;
+    bool _opaque = false;
+    std::vector<uint32_t> _pixels;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
@@ -67,13 +83,17 @@ public:
     void clearTextureCache();
 
     // Frame.
-    void beginFrame();
+    // drawWorld false: the world is hidden this frame (an opaque cover is on top), so the world
+    // pass is skipped and the window is only cleared.
+    void beginFrame(bool drawWorld = true);
     void endWorldPass();  // composites the world onto the window
     void present();
 
     WorldCamera& camera() { return _camera; }
     // World view size in units for the current viewport (width follows the viewport's shape).
     Vec2 viewSizeWorld() const;
+    // Window pixels per art pixel.
+    int zoomFactor() const;
     // The letterboxed viewport in window pixels and the scale from reference pixels to it.
     IRect viewport() const { return _viewport; }
     float referenceScale() const { return _refScale; }
@@ -107,23 +127,58 @@ public:
 
     // Counters for benchmarks.
     int drawCallsThisFrame() const { return _drawCalls; }
+    // Pre-scaled copies of screen art the software renderer keeps (see drawScreen).
+    size_t scaledCopies() const { return _scaled.size(); }
 
 private:
     void updateViewport();
     void ensureTargets();
     void applyClip();
+    void upscaleWorldToWindow();
+    void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
+    // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
+    // while it is drawn: the software renderer blits unscaled art several times faster.
+    struct ScaledCopy;
+    const ScaledCopy* scaledCopy(const TextureRegion& region, int w, int h, bool flipX);
+    void dropUnusedScaledCopies();
 
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    SDL_Texture* _worldTarget = nullptr;   // art resolution
-    SDL_Texture* _scaledTarget = nullptr;  // art resolution times the whole factor
+    bool _software = false;
+    SDL_Texture* _worldTarget = nullptr;  // art resolution
     int _worldW = 0, _worldH = 0, _factor = 1;
+    // Software renderer: the world is scaled up on the CPU into a viewport-sized picture in the
+    // window's own format, then copied 1:1 (SDL's scaled blits cost many times more).
+    SDL_Texture* _frameTexture = nullptr;
+    uint32_t _frameFormat = 0;
+    int _frameW = 0, _frameH = 0;
+    std::vector<uint32_t> _worldPixels;
+    std::vector<int> _columnOf;  // frame column -> world column
+    struct ScaledKey {
+        uint64_t texture;
+        IRect src;
+        int w, h;
+        bool flipX;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledCopy {
+        SDL_Texture* copy;
+        int pixels;
+        uint64_t lastFrame;
+        bool opaque;  // every pixel fully opaque: copied without blending when drawn untinted
+    };
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
+    size_t _scaledPixels = 0;
+    uint64_t _frame = 0;
     int _windowW = 0, _windowH = 0;
     IRect _viewport;
     float _refScale = 0.5f;
     WorldCamera _camera;
     int _camPxX = 0, _camPxY = 0;  // camera snapped to whole art pixels for this frame
-    bool _inWorldPass = false;
+    bool _worldDrawn = true;
     std::vector<Rect> _clips;
     std::vector<std::pair<std::string, TexturePtr>> _cache;
     int _drawCalls = 0;
@@ -144,6 +199,9 @@ class ScreenRenderable : public Component {
 public:
     int sortOrder = 0;
     virtual void renderScreen(Renderer& r) = 0;
+    // True when this layer hides everything under it (a fully opaque full-screen cover): the world
+    // and the layers below are not drawn at all that frame.
+    virtual bool coversScreen() const { return false; }
 };
 
 // World sorting layers, back to front.

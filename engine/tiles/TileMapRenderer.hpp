@@ -5,6 +5,10 @@
 // room script can find it and move it between sorting layers while the game runs (a bridge the
 // player walks over or under). Only the cells in the camera's view are drawn; animated pieces
 // follow the game clock.
+//
+// Consecutive layers without animated pieces are put together once, when the map is made ready,
+// into pictures of 4 x 4 cells: a frame then draws a few dozen of those instead of every cell of
+// every layer (and copies, rather than blends, the ones without a transparent pixel).
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,11 +34,30 @@ public:
     int draw(Renderer& r, bool above, double time) const;
     // Draws one layer (by index in TileMap::layers), culled to the view.
     int drawLayer(Renderer& r, size_t layer, double time) const;
+    // Draws every cell on its own instead of the put-together pictures (to compare the two).
+    void setCellByCell(bool on) { _cellByCell = on; }
 
 private:
+    static constexpr int CHUNK_CELLS = 4;
+    // Layers [first, last] drawn as one: put together in chunks, or (one animated layer) cell by cell.
+    struct Run {
+        size_t first = 0, last = 0;
+        bool baked = false;
+        int chunksX = 0, chunksY = 0;
+        std::vector<TexturePtr> chunks;  // row-major from the map's top-left; null where empty
+    };
+    bool bakeable(const TileLayer& layer) const;
+    bool inRun(const Run& run, size_t layer) const;
+    void bake(Renderer& r, Run& run) const;
+    int drawRun(Renderer& r, const Run& run, double time) const;
+    int drawCells(Renderer& r, size_t layer, double time) const;
+
     std::shared_ptr<const TileMap> _map;
     TileAtlas _atlas;
     TexturePtr _texture;
+    std::vector<Run> _sides[2];          // below, above the characters
+    std::vector<Run> _ownLayers;         // one per layer, for the layers drawn on their own
+    bool _cellByCell = false;
 };
 
 class TileMapRenderer : public WorldRenderable {

@@ -75,6 +75,16 @@ GameObject* hitTree(GameObject& o, Vec2 p) {
 
 void Canvas::renderScreen(Renderer& r) { drawTree(r, gameObject(), 1.0f); }
 
+bool Canvas::coversScreen() const {
+    const GameObject& o = gameObject();
+    auto* rect = o.getComponent<UIRect>();
+    auto* image = o.getComponent<Image>();
+    if (!rect || !image || !image->enabled() || image->region.valid() || image->color.a < 1) return false;
+    if (UISystem::effectiveAlpha(o) < 1) return false;
+    Rect a = rect->absolute();
+    return a.x <= 0 && a.y <= 0 && a.x + a.w >= Renderer::REFERENCE_WIDTH && a.y + a.h >= Renderer::REFERENCE_HEIGHT;
+}
+
 UISystem& UISystem::instance() {
     static UISystem s;
     return s;

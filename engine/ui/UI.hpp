@@ -78,6 +78,8 @@ private:
 class Canvas : public ScreenRenderable {
 public:
     void renderScreen(Renderer& r) override;
+    // A solid, fully opaque fill over the whole reference screen on the canvas itself (the cover).
+    bool coversScreen() const override;
 };
 
 // Routing of pointer events to UI handlers; installed as a frame hook by the app.

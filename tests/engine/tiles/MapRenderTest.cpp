@@ -51,7 +51,8 @@ protected:
     // Loads, paints and draws the map with the camera on `centre`, the clock at `time`; `between`
     // draws what stands between the two sides of the map (the characters).
     std::vector<uint8_t> frame(const std::string& mapFile, ke::Vec2 centre, float halfHeight, double time, int& w, int& h,
-                               const std::function<void(ke::Renderer&, const ke::TileMap&)>& between = {}) {
+                               const std::function<void(ke::Renderer&, const ke::TileMap&)>& between = {},
+                               bool cellByCell = false) {
         ke::TileMapLoadOptions opt;
         opt.makeTile = MakeMapTile;
         auto loaded = ke::loadTileMap(MAPS + mapFile, opt);
@@ -61,6 +62,7 @@ protected:
         auto g = ke::TileMapGraphics::create(std::shared_ptr<const ke::TileMap>(std::move(loaded.map)), ke::Renderer::instance(), error);
         EXPECT_NE(g, nullptr) << error;
         if (!g) return {};
+        g->setCellByCell(cellByCell);
         ke::Renderer& r = ke::Renderer::instance();
         r.camera().position = centre;
         r.camera().halfHeight = halfHeight;
@@ -250,6 +252,7 @@ TEST_F(Headless, DrawsOnlyTheCellsInViewAndLayersOfTheirOwnApart) {
     std::string error;
     auto g = ke::TileMapGraphics::create(std::shared_ptr<const ke::TileMap>(std::move(loaded.map)), ke::Renderer::instance(), error);
     ASSERT_NE(g, nullptr) << error;
+    g->setCellByCell(true);  // counting cells, not the put-together chunks
 
     ke::GameObject owner("Map", nullptr);
     ke::addTileMapRenderers(owner, g);
@@ -281,6 +284,28 @@ TEST_F(Headless, DrawsOnlyTheCellsInViewAndLayersOfTheirOwnApart) {
     drawAll({100, 100}, 9.6f);  // far off the map
     EXPECT_EQ(sides[0]->cellsDrawnLastFrame(), 0);
     EXPECT_EQ(roofRenderer->cellsDrawnLastFrame(), 0);
+}
+
+TEST_F(Headless, PutTogetherLayersLookLikeEveryCellDrawn) {
+    // The still layers are drawn from pictures made once; the frame must be the one every cell
+    // drawn on its own gives (blending rounds alike to within a step or two), wherever the camera
+    // stands against the chunks' edges, the animated water included.
+    for (ke::Vec2 centre : {ke::Vec2{0, 8}, ke::Vec2{-1.3f, 5.7f}, ke::Vec2{2.55f, 13.1f}}) {
+        int w = 0, h = 0;
+        auto baked = frame("TestMap_0.tmj", centre, 9.6f, 0.25, w, h);
+        auto cells = frame("TestMap_0.tmj", centre, 9.6f, 0.25, w, h, {}, true);
+        ASSERT_EQ(baked.size(), cells.size());
+        ASSERT_FALSE(baked.empty());
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t i = 0; i < baked.size(); ++i) {
+            int d = std::abs(int(baked[i]) - int(cells[i]));
+            worst = std::max(worst, d);
+            if (d > 0) ++differing;
+        }
+        EXPECT_LE(worst, 2) << "camera at " << centre.x << ", " << centre.y;
+        EXPECT_LT(differing, baked.size() / 100) << "camera at " << centre.x << ", " << centre.y;
+    }
 }
 
 TEST_F(Headless, RoomWallsBlockWhereTheMapIsSolid) {
