@@ -132,6 +132,13 @@ TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
     EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
     px = frame([](Renderer&) {}, [&](Renderer& r) { drawUiImageCentered(r, *icon, {248, 348}, 6); });
     EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, false), 0);
+    // Mirrored, and drawn a second time from the kept blow-up: the same pixels.
+    for (int pass = 0; pass < 2; ++pass) {
+        px = frame([](Renderer&) {}, [&](Renderer& r) {
+            r.drawScreen(icon->region, {200, 300, icon->width() * 6.0f, icon->height() * 6.0f}, Color::white(), true);
+        });
+        EXPECT_EQ(mismatches(px, ui, uiW, *icon, 100, 150, 3, true), 0) << "pass " << pass;
+    }
 }
 
 TEST_F(SpriteDraw, AnimatedPropsStartInTheirFirstStateAndPlayOthers) {

@@ -97,6 +97,35 @@ TEST_F(Spine, FadeInsideARoomRaisesNothingAndSavesNothing) {
     EXPECT_EQ(ke::SceneManager::instance().activeScene(), "Title");
 }
 
+namespace {
+struct CountedWorld : ke::WorldRenderable {
+    int drawn = 0;
+    void renderWorld(ke::Renderer&) override { ++drawn; }
+};
+struct CountedScreen : ke::ScreenRenderable {
+    int drawn = 0;
+    void renderScreen(ke::Renderer&) override { ++drawn; }
+};
+}  // namespace
+
+TEST_F(Spine, NothingUnderAFullCoverIsDrawnAndAFadingCoverShowsEverything) {
+    auto& o = ke::SceneManager::instance().scene("Title")->createObject("Counted");
+    auto& world = o.addComponent<CountedWorld>();
+    auto& window = o.addComponent<CountedScreen>();
+    window.sortOrder = 100;  // over the title's own canvases, under the transition cover
+    harness::Frames(2);
+    EXPECT_EQ(world.drawn, 0) << "the title's opaque sky hides the world";
+    EXPECT_EQ(window.drawn, 2);
+    tm().CoverImmediatelyDisplay();
+    harness::Frames(3);
+    EXPECT_EQ(window.drawn, 2) << "a window under the opaque cover";
+    tm().FadeOut(0.5f);
+    harness::Frames(5);  // the cover is fading: what is under it shows through
+    EXPECT_GT(tm().CoverAlpha(), 0.0f);
+    EXPECT_EQ(window.drawn, 7);
+    EXPECT_EQ(world.drawn, 0);
+}
+
 TEST_F(Spine, CoverBlocksButtonsUntilTheRevealStarts) {
     // A full-screen button under the cover.
     int clicks = 0;
