@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -12,15 +13,18 @@
 namespace ke {
 namespace {
 
-bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out) {
+// Reads the file, or only its first `limit` bytes; `fileSize` gets the whole size.
+bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out, size_t* fileSize = nullptr,
+              size_t limit = SIZE_MAX) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
     if (size < 0) return false;
-    out.resize(size_t(size));
+    if (fileSize) *fileSize = size_t(size);
+    out.resize(std::min(size_t(size), limit));
     in.seekg(0);
-    return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+    return bool(in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size())));
 }
 
 uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -31,8 +35,9 @@ struct WavInfo {
     size_t dataOffset = 0, dataSize = 0;
 };
 
-// Reads the chunks of a RIFF/WAVE file: PCM 8 or 16 bit, mono or stereo.
-bool parseWav(const std::vector<unsigned char>& d, WavInfo& w, std::string& why) {
+// Reads the chunks of a RIFF/WAVE file: PCM 8 or 16 bit, mono or stereo. `d` may be only the start
+// of a file of `fileSize` bytes; `incomplete` is set when the chunks run on past it.
+bool parseWav(const std::vector<unsigned char>& d, size_t fileSize, WavInfo& w, std::string& why, bool* incomplete = nullptr) {
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
         why = "not a RIFF/WAVE file";
         return false;
@@ -54,10 +59,14 @@ bool parseWav(const std::vector<unsigned char>& d, WavInfo& w, std::string& why)
             haveFmt = true;
         } else if (std::memcmp(d.data() + pos, "data", 4) == 0) {
             w.dataOffset = pos + 8;
-            w.dataSize = std::min<size_t>(size, avail);
+            w.dataSize = std::min<size_t>(size, fileSize - pos - 8);
             break;
         }
         pos += 8 + size + (size & 1);
+    }
+    if (incomplete && w.dataOffset == 0 && d.size() < fileSize && pos + 8 > d.size()) {
+        *incomplete = true;
+        return false;
     }
     if (!haveFmt || w.dataOffset == 0) {
         why = "missing fmt or data chunk";
@@ -68,6 +77,19 @@ bool parseWav(const std::vector<unsigned char>& d, WavInfo& w, std::string& why)
         return false;
     }
     return true;
+}
+
+// The length of an Ogg Vorbis stream in samples: the granule position of its last page, found by
+// looking back from the end of the file (instead of walking every page from the start). -1 when
+// no page with a position is found.
+int64_t lastGranule(const std::vector<unsigned char>& d) {
+    for (size_t i = d.size() >= 27 ? d.size() - 27 : 0; i-- > 0;) {
+        if (d[i] != 'O' || std::memcmp(&d[i], "OggS", 4) != 0 || d[i + 4] != 0) continue;
+        uint64_t g = 0;
+        for (int b = 7; b >= 0; --b) g = g << 8 | d[i + 6 + size_t(b)];
+        if (g != ~uint64_t{0}) return int64_t(g);
+    }
+    return -1;
 }
 
 int64_t commentValue(const stb_vorbis_comment& c, const char* key) {
@@ -82,20 +104,25 @@ int64_t commentValue(const stb_vorbis_comment& c, const char* key) {
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    // A WAV file's first chunks are enough; an OGG file is read whole (its length is on its last page).
     std::vector<unsigned char> data;
-    if (!readFile(file, data)) {
+    size_t fileSize = 0;
+    if (!readFile(file, data, &fileSize, ext == ".wav" ? 4096 : SIZE_MAX)) {
         Log::error("audio: cannot read " + file.string());
         return nullptr;
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = file.stem().string();
     clip->_file = file;
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
     if (ext == ".wav") {
         WavInfo w;
         std::string why;
-        if (!parseWav(data, w, why)) {
+        bool incomplete = false;
+        bool ok = parseWav(data, fileSize, w, why, &incomplete);
+        if (incomplete && readFile(file, data, &fileSize)) ok = parseWav(data, fileSize, w, why);
+        if (!ok) {
             Log::error("audio: " + file.string() + ": " + why);
             return nullptr;
         }
@@ -115,12 +142,13 @@ std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
         clip->_isOgg = true;
         clip->_rate = int(info.sample_rate);
         clip->_channels = info.channels;
-        clip->_frames = stb_vorbis_stream_length_in_samples(v);
+        int64_t length = lastGranule(data);
+        clip->_frames = length >= 0 ? length : stb_vorbis_stream_length_in_samples(v);
         stb_vorbis_comment c = stb_vorbis_get_comment(v);
-        int64_t start = commentValue(c, "LOOPSTART"), length = commentValue(c, "LOOPLENGTH");
-        if (start >= 0 && length > 0 && start + length <= clip->_frames) {
+        int64_t start = commentValue(c, "LOOPSTART"), loopLength = commentValue(c, "LOOPLENGTH");
+        if (start >= 0 && loopLength > 0 && start + loopLength <= clip->_frames) {
             clip->_loopStart = start;
-            clip->_frames = length;
+            clip->_frames = loopLength;
         }
         stb_vorbis_close(v);
         if (clip->_channels < 1 || clip->_channels > 2) {
@@ -169,7 +197,7 @@ bool AudioClip::decode() const {
     if (!_isOgg) {
         WavInfo w;
         std::string why;
-        if (!parseWav(data, w, why)) return false;
+        if (!parseWav(data, data.size(), w, why)) return false;
         size_t count = size_t(_frames) * size_t(_channels);
         _samples.resize(count);
         const unsigned char* p = data.data() + w.dataOffset;

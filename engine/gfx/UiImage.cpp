@@ -25,6 +25,10 @@ void drawUiNineSlice(Renderer& r, const SpriteFrame& f, Rect dst, int border, in
 }
 
 TextureRegion uiRegion(const std::string& name) {
+    // The sheets of screen art first: the others are read only when something on them is asked for.
+    for (const char* sheet : {"ui", "title"})
+        if (auto a = Atlases::get(sheet))
+            if (const SpriteFrame* f = a->frame(name)) return f->region;
     if (const SpriteFrame* f = Atlases::findFrame(name)) return f->region;
     Log::error("UI art not found: " + name);
     return {};

@@ -3,6 +3,8 @@
 #include <stb_image.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -12,35 +14,115 @@ namespace ke {
 
 namespace {
 
+// A number at the start of `s` (after spaces), in base 10 (an optional minus) or 16; a few
+// instructions a digit, as the metrics of thousands of glyphs are read when a font is first used.
 bool readNumber(std::string_view& s, long& out, int base = 10) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out, base);
-    if (ec != std::errc()) return false;
-    s.remove_prefix(static_cast<size_t>(p - s.data()));
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = base == 10 && i < s.size() && s[i] == '-';
+    if (negative) ++i;
+    size_t first = i;
+    long v = 0;
+    for (; i < s.size() && i - first < 12; ++i) {
+        char c = s[i];
+        int d = c >= '0' && c <= '9' ? c - '0' : base == 16 && (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
+        if (d < 0) break;
+        v = v * base + d;
+    }
+    if (i == first || (i < s.size() && s[i] != ' ' && s[i] != '\r')) return false;
+    out = negative ? -v : v;
+    s.remove_prefix(i);
     return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    auto size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), size));
+}
+
+uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// A one-bit greyscale PNG (as the font baker writes them) straight into packed rows, without
+// widening every pixel to a byte. False when the file is some other kind of PNG.
+bool readOneBitPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rows) {
+    std::string file;
+    if (!readWholeFile(path, file)) return false;
+    const auto* d = reinterpret_cast<const unsigned char*>(file.data());
+    if (file.size() < 33 || std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+    w = static_cast<int>(be32(d + 16));
+    h = static_cast<int>(be32(d + 20));
+    if (w <= 0 || h <= 0 || w > 1 << 15 || h > 1 << 15 || d[24] != 1 || d[25] != 0 || d[28] != 0) return false;
+    std::string z;
+    for (size_t pos = 8; pos + 12 <= file.size();) {
+        size_t len = be32(d + pos);
+        if (len > file.size() - pos - 12) return false;
+        if (std::memcmp(d + pos + 4, "IDAT", 4) == 0) z.append(file, pos + 8, len);
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + len;
+    }
+    const size_t rowBytes = static_cast<size_t>(w + 7) / 8, stride = rowBytes + 1;
+    int outLen = 0;
+    char* raw = stbi_zlib_decode_malloc_guesssize(z.data(), static_cast<int>(z.size()), static_cast<int>(stride * h), &outLen);
+    if (!raw) return false;
+    bool ok = static_cast<size_t>(outLen) >= stride * h;
+    rows.assign(rowBytes * h, 0);
+    const auto* src = reinterpret_cast<const uint8_t*>(raw);
+    for (int y = 0; ok && y < h; ++y) {
+        const uint8_t* line = src + y * stride;
+        uint8_t* out = rows.data() + y * rowBytes;
+        const uint8_t* up = y > 0 ? out - rowBytes : nullptr;
+        uint8_t filter = line[0];
+        for (size_t i = 0; i < rowBytes; ++i) {
+            int a = i > 0 ? out[i - 1] : 0, b = up ? up[i] : 0, c = (i > 0 && up) ? up[i - 1] : 0, x = line[1 + i];
+            switch (filter) {
+                case 0: break;
+                case 1: x += a; break;
+                case 2: x += b; break;
+                case 3: x += (a + b) / 2; break;
+                case 4: {
+                    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    x += (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                    break;
+                }
+                default: ok = false;
+            }
+            out[i] = static_cast<uint8_t>(x);
+        }
+    }
+    std::free(raw);  // stb_image allocates with malloc
+    return ok;
 }
 
 }  // namespace
 
 std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
-    std::ifstream in(metricsPath, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(metricsPath, text)) {
         Log::error("font: cannot open " + metricsPath);
         return nullptr;
     }
     auto font = std::make_shared<BitmapFont>();
-    std::string line, atlasName;
+    std::string atlasName;
     int lineNo = 0;
     bool header = false;
     auto fail = [&](const std::string& what) {
         Log::error("font: " + metricsPath + ":" + std::to_string(lineNo) + ": " + what);
         return nullptr;
     };
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         if (!header) {
-            std::istringstream h(line);
+            std::istringstream h{std::string(line)};
             std::string word, key;
             int descent = 0, count = 0;
             h >> word >> font->_name;
@@ -57,7 +139,7 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
             header = true;
             continue;
         }
-        std::string_view s(line);
+        std::string_view s = line;
         long v[8];
         if (!readNumber(s, v[0], 16)) return fail("bad glyph line");
         for (int i = 1; i < 8; ++i)
@@ -77,21 +159,54 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
 
     std::string dir = metricsPath.substr(0, metricsPath.find_last_of('/') + 1);
     std::string atlasPath = dir + atlasName;
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(atlasPath.c_str(), &w, &h, &n, 1);
-    if (!px) {
-        Log::error("font: cannot read " + atlasPath);
-        return nullptr;
+    int w = 0, h = 0;
+    font->_rowBytes = (font->_atlasW + 7) / 8;
+    if (!readOneBitPng(atlasPath, w, h, font->_atlas)) {
+        // Any other PNG: read as grey and packed here, inked where at least half bright.
+        int n = 0;
+        unsigned char* px = stbi_load(atlasPath.c_str(), &w, &h, &n, 1);
+        if (!px) {
+            Log::error("font: cannot read " + atlasPath);
+            return nullptr;
+        }
+        if (w == font->_atlasW && h == font->_atlasH) {
+            font->_atlas.assign(static_cast<size_t>(font->_rowBytes) * h, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (px[static_cast<size_t>(y) * w + x] >= 128)
+                        font->_atlas[static_cast<size_t>(y) * font->_rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+        stbi_image_free(px);
     }
     if (w != font->_atlasW || h != font->_atlasH) {
-        stbi_image_free(px);
         Log::error("font: " + atlasPath + " is not the size its metrics say");
         return nullptr;
     }
-    font->_atlas.assign(px, px + static_cast<size_t>(w) * h);
-    stbi_image_free(px);
-    for (auto& p : font->_atlas) p = p >= 128;
     return font;
+}
+
+int BitmapFont::readPixelSize(const std::string& metricsPath) {
+    std::ifstream in(metricsPath, std::ios::binary);
+    if (!in) {
+        Log::error("font: cannot open " + metricsPath);
+        return 0;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream h(line);
+        std::string word, name, key;
+        int size = 0;
+        h >> word >> name;
+        while (h >> key)
+            if (key == "size") h >> size;
+        if (word == "font" && size > 0) return size;
+        break;
+    }
+    Log::error("font: " + metricsPath + ":" + std::to_string(lineNo) + ": bad header");
+    return 0;
 }
 
 int BitmapFont::advance(char32_t cp) const {

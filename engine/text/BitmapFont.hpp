@@ -20,6 +20,9 @@ class BitmapFont {
 public:
     // Reads NAME.txt and the atlas it names from the same folder. Null (and an error logged) on failure.
     static std::shared_ptr<BitmapFont> load(const std::string& metricsPath);
+    // The line height a font file declares on its header line, without reading the glyphs; 0 (and
+    // an error logged) when the file cannot be read or has no header.
+    static int readPixelSize(const std::string& metricsPath);
 
     const std::string& name() const { return _name; }
     int pixelSize() const { return _size; }  // line height in font pixels (ascent + descent)
@@ -38,13 +41,15 @@ public:
     // Advance in font pixels; a missing glyph takes a full cell (half for the Latin range).
     int advance(char32_t cp) const;
     // Atlas pixel: true where the glyph is inked.
-    bool inked(int x, int y) const { return _atlas[static_cast<size_t>(y) * _atlasW + x] != 0; }
+    bool inked(int x, int y) const {
+        return (_atlas[static_cast<size_t>(y) * _rowBytes + static_cast<size_t>(x >> 3)] & (0x80 >> (x & 7))) != 0;
+    }
 
 private:
     std::string _name;
     int _size = 0, _ascent = 0;
-    int _atlasW = 0, _atlasH = 0;
-    std::vector<uint8_t> _atlas;    // one byte a pixel
+    int _atlasW = 0, _atlasH = 0, _rowBytes = 0;
+    std::vector<uint8_t> _atlas;    // one bit a pixel, rows of _rowBytes, the leftmost pixel in the top bit
     std::vector<Glyph> _glyphs;
     std::vector<int32_t> _index;    // code point -> glyph (the Basic Multilingual Plane)
 };

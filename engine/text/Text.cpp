@@ -32,20 +32,28 @@ bool TextSystem::loadFonts(const std::string& directory) {
     for (const auto& f : fs::directory_iterator(directory, ec))
         if (f.path().extension() == ".txt") files.push_back(f.path());
     std::sort(files.begin(), files.end());
-    std::vector<std::shared_ptr<BitmapFont>> fonts;
+    std::vector<FontFile> fonts;
     for (const auto& p : files)
-        if (auto f = BitmapFont::load(p.string())) {
-            bool dup = std::any_of(fonts.begin(), fonts.end(), [&](auto& o) { return o->pixelSize() == f->pixelSize(); });
-            if (!dup) fonts.push_back(std::move(f));
+        if (int size = BitmapFont::readPixelSize(p.string())) {
+            bool dup = std::any_of(fonts.begin(), fonts.end(), [&](auto& o) { return o.pixelSize == size; });
+            if (!dup) fonts.push_back(FontFile{size, p.string()});
         }
     if (fonts.empty()) {
         Log::error("text: no fonts in " + directory);
         return false;
     }
-    std::sort(fonts.begin(), fonts.end(), [](auto& a, auto& b) { return a->pixelSize() < b->pixelSize(); });
+    std::sort(fonts.begin(), fonts.end(), [](auto& a, auto& b) { return a.pixelSize < b.pixelSize; });
     clearCache();
     _fonts = std::move(fonts);
     return true;
+}
+
+const BitmapFont* TextSystem::fontOf(FontFile& f) {
+    if (!f.font && !f.failed) {
+        f.font = BitmapFont::load(f.path);  // logs what is wrong
+        f.failed = !f.font;
+    }
+    return f.font.get();
 }
 
 void TextSystem::ensureFonts() {
@@ -58,36 +66,41 @@ void TextSystem::ensureFonts() {
 const BitmapFont* TextSystem::font(int pixelSize) {
     ensureFonts();
     for (auto& f : _fonts)
-        if (f->pixelSize() == pixelSize) return f.get();
+        if (f.pixelSize == pixelSize) return fontOf(f);
     return nullptr;
 }
 
 std::vector<int> TextSystem::fontSizes() {
     ensureFonts();
     std::vector<int> out;
-    for (auto& f : _fonts) out.push_back(f->pixelSize());
+    for (auto& f : _fonts)
+        if (!f.failed) out.push_back(f.pixelSize);
     return out;
 }
 
 TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels) {
     ensureFonts();
     TextScale best;
+    FontFile* bestFile = nullptr;
     float bestErr = 1e30f;
     float wanted = std::max(1.0f, sizeReference * referenceScale);  // window pixels
     for (auto& f : _fonts) {
-        if (fontPixels > 0 ? f->pixelSize() != fontPixels : f->pixelSize() < MIN_AUTO_FONT_PIXELS) continue;
-        int px = f->pixelSize();
+        if (f.failed) continue;
+        if (fontPixels > 0 ? f.pixelSize != fontPixels : f.pixelSize < MIN_AUTO_FONT_PIXELS) continue;
+        int px = f.pixelSize;
         int k0 = std::max(1, static_cast<int>(std::lround(wanted / px)));
         for (int k = std::max(1, k0 - 1); k <= k0 + 1; ++k) {
             float err = std::fabs(static_cast<float>(px * k) - wanted);
             // Fonts are visited small to large; an equal error goes to the bigger font.
-            if (err < bestErr - 1e-3f || (std::fabs(err - bestErr) <= 1e-3f && best.font && px > best.font->pixelSize())) {
+            if (err < bestErr - 1e-3f || (std::fabs(err - bestErr) <= 1e-3f && bestFile && px > bestFile->pixelSize)) {
                 bestErr = err;
-                best.font = f.get();
+                bestFile = &f;
                 best.multiple = k;
             }
         }
     }
+    // Only the chosen font is read; one that cannot be is left out and the choice made again.
+    if (bestFile && !(best.font = fontOf(*bestFile))) return pickScale(sizeReference, referenceScale, fontPixels);
     best.referencePixel = referenceScale > 0 ? best.multiple / referenceScale : static_cast<float>(best.multiple);
     return best;
 }

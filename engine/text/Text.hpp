@@ -57,8 +57,9 @@ public:
     // Smaller fonts (Misaki 8 px) are never picked by size, only asked for by fontPixels.
     static constexpr int MIN_AUTO_FONT_PIXELS = 12;
 
-    // Loads every baked font in the folder (shinonome*.txt). Without a call, the first use loads
-    // the fonts of the build tree.
+    // Finds the baked fonts in the folder (*.txt) by the line height their headers declare; each
+    // font's glyphs and atlas are read the first time text needs that font. Without a call, the
+    // first use finds the fonts of the build tree.
     bool loadFonts(const std::string& directory);
     bool loaded() const { return !_fonts.empty(); }
     // The font of that pixel size, or null.
@@ -128,7 +129,15 @@ private:
     void releaseTextures(Entry& e);
     LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline, int multiple);
 
-    std::vector<std::shared_ptr<BitmapFont>> _fonts;
+    struct FontFile {
+        int pixelSize = 0;
+        std::string path;
+        std::shared_ptr<BitmapFont> font;  // read on first use
+        bool failed = false;
+    };
+    // The font of a file, read now if it has not been; null when it cannot be read.
+    const BitmapFont* fontOf(FontFile& f);
+    std::vector<FontFile> _fonts;  // by pixel size, small to large
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
     std::list<Entry*> _lru;  // most recently used first
     std::unordered_set<char32_t> _missing;

@@ -350,7 +350,9 @@ void writePng1(const std::string& path, int w, int h, const std::vector<uint8_t>
     }
     uLongf zlen = compressBound(raw.size());
     std::vector<uint8_t> z(zlen);
-    if (compress2(z.data(), &zlen, raw.data(), raw.size(), 9) != Z_OK) throw std::runtime_error("zlib failed");
+    // Stored, not deflated: a few hundred kilobytes more on disk, and the game reads the atlas at
+    // the speed of a copy when the first text of that size is shown.
+    if (compress2(z.data(), &zlen, raw.data(), raw.size(), 0) != Z_OK) throw std::runtime_error("zlib failed");
     z.resize(zlen);
 
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -126,6 +126,28 @@ TEST(AudioClips, OpeningReadsOnlyTheHeaderAndUnreadableFilesAreRefused) {
     }
     EXPECT_EQ(ke::AudioClip::open(dir / "missing.wav"), nullptr);
     EXPECT_EQ(ke::Log::errorCount(), errors + 3);
+
+    // A WAV whose samples come after a long chunk of notes: found past the first bytes read.
+    {
+        auto le = [](std::string& s, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+        };
+        std::string notes(10000, 'n'), wav = "RIFF";
+        le(wav, uint32_t(4 + 24 + 8 + notes.size() + 8 + 800), 4);
+        wav += "WAVEfmt ";
+        le(wav, 16, 4), le(wav, 1, 2), le(wav, 1, 2), le(wav, 8000, 4), le(wav, 16000, 4), le(wav, 2, 2), le(wav, 16, 2);
+        wav += "LIST";
+        le(wav, uint32_t(notes.size()), 4);
+        wav += notes + "data";
+        le(wav, 800, 4);
+        for (int i = 0; i < 400; ++i) le(wav, uint32_t(int16_t(i * 50)), 2);
+        std::ofstream(dir / "noted.wav", std::ios::binary) << wav;
+        auto clip = ke::AudioClip::open(dir / "noted.wav");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->frames(), 400);
+        ASSERT_EQ(clip->samples().size(), 400u);
+        EXPECT_EQ(clip->samples()[399], int16_t(399 * 50));
+    }
     std::filesystem::remove_all(dir);
 }
 

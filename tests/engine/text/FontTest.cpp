@@ -6,6 +6,11 @@
 #include <set>
 #include <sstream>
 
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/text/BitmapFont.hpp"
 #include "engine/text/Utf8.hpp"
 #include "TextTestSupport.hpp"
 
@@ -212,4 +217,57 @@ TEST(TextMeasure, CaretPositionsFollowTheDrawnLayout) {
         EXPECT_FLOAT_EQ(p.x, c.at.x) << c.text << " #" << c.index;
         EXPECT_FLOAT_EQ(p.y, c.at.y) << c.text << " #" << c.index;
     }
+}
+
+// Font files: found by their headers, read when first used, from the baked one-bit atlas or any
+// other PNG of the same picture.
+TEST(FontFiles, AnOrdinaryGreyAtlasReadsTheSameGlyphsAsTheBakedOne) {
+    const BitmapFont& baked = bakedFont(12);
+    fs::path dir = fs::temp_directory_path() / "kestrune_font_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts/shinonome12.txt", dir / "shinonome12.txt");
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(KESTRUNE_ASSETS_BUILD "/fonts/shinonome12.png", &w, &h, &n, 1);
+    ASSERT_NE(px, nullptr);
+    for (int i = 0; i < w * h; ++i) px[i] = px[i] ? 200 : 30;  // eight-bit grey, not black and white
+    ASSERT_TRUE(stbi_write_png((dir / "shinonome12.png").string().c_str(), w, h, 1, px, w));
+    stbi_image_free(px);
+    auto grey = BitmapFont::load((dir / "shinonome12.txt").string());
+    ASSERT_NE(grey, nullptr);
+    int inked = 0, differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            inked += baked.inked(x, y);
+            differing += baked.inked(x, y) != grey->inked(x, y);
+        }
+    EXPECT_GT(inked, w * h / 20);
+    EXPECT_EQ(differing, 0);
+    fs::remove_all(dir);
+}
+
+TEST(FontFiles, AFontThatCannotBeReadIsPassedOverWhenFirstNeeded) {
+    fs::path dir = fs::temp_directory_path() / "kestrune_font_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"shinonome12.txt", "shinonome12.png", "shinonome16.txt"})
+        fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts" / f, dir / f);  // 16 px without its atlas
+    std::ofstream(dir / "notes.txt") << "no header here\n";
+    Log::setQuiet(true);
+    int errors = Log::errorCount();
+    TextSystem& t = TextSystem::instance();
+    ASSERT_TRUE(t.loadFonts(dir.string()));
+    EXPECT_EQ(Log::errorCount(), errors + 1) << "the file without a header";
+    EXPECT_EQ(t.fontSizes(), (std::vector<int>{12, 16})) << "found by their headers alone";
+    // 32 window pixels: 16 x 2 would be exact, but that font cannot be read; 12 x 3 is next best.
+    TextScale s = t.pickScale(64, 0.5f);
+    ASSERT_NE(s.font, nullptr);
+    EXPECT_EQ(s.font->pixelSize(), 12);
+    EXPECT_EQ(s.multiple, 3);
+    EXPECT_EQ(Log::errorCount(), errors + 2) << "the missing atlas, once";
+    EXPECT_EQ(t.fontSizes(), (std::vector<int>{12}));
+    EXPECT_EQ(t.font(16), nullptr);
+    EXPECT_EQ(Log::errorCount(), errors + 2);
+    ASSERT_TRUE(t.loadFonts(KESTRUNE_ASSETS_BUILD "/fonts"));  // the other tests' fonts again
+    fs::remove_all(dir);
 }
