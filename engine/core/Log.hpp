@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ke {
 
@@ -16,6 +18,12 @@ public:
     // A test or tool can listen to every line (for example to assert a message was written).
     static void setListener(std::function<void(const std::string&, bool isError)> listener);
     static void setQuiet(bool quiet);  // keep lines in memory only (unit tests)
+
+    // Work on another thread logs through this: its lines are kept (text, is an error) while it
+    // runs and written by the main thread afterwards, so the log and its listener stay on one thread.
+    using Deferred = std::vector<std::pair<std::string, bool>>;
+    static void deferOnThisThread(Deferred* into);  // null: write again
+    static void writeDeferred(const Deferred& lines);
 };
 
 }  // namespace ke

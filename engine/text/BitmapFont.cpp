@@ -77,6 +77,10 @@ bool readOneBitPng(const std::string& path, int& w, int& h, std::vector<uint8_t>
         uint8_t* out = rows.data() + y * rowBytes;
         const uint8_t* up = y > 0 ? out - rowBytes : nullptr;
         uint8_t filter = line[0];
+        if (filter == 0) {  // what the baker writes: the row as it is
+            std::memcpy(out, line + 1, rowBytes);
+            continue;
+        }
         for (size_t i = 0; i < rowBytes; ++i) {
             int a = i > 0 ? out[i - 1] : 0, b = up ? up[i] : 0, c = (i > 0 && up) ? up[i - 1] : 0, x = line[1 + i];
             switch (filter) {

@@ -32,9 +32,24 @@ void AudioManager::Initialize() {
         s->setLoop(false);
         seAudioSources.push_back(std::move(s));
     }
-    bgmAudioClipDict = ke::loadAudioFolder(BGM_PATH);
-    seAudioClipDict = ke::loadAudioFolder(SE_PATH);
+    _loadingClips = std::async(std::launch::async, [] {
+        ClipFolders folders;
+        ke::Log::deferOnThisThread(&folders.log);
+        folders.bgm = ke::loadAudioFolder(BGM_PATH);
+        folders.se = ke::loadAudioFolder(SE_PATH);
+        ke::Log::deferOnThisThread(nullptr);
+        return folders;
+    });
     // The back end always has its one listener at the origin; every source is heard as it is.
+}
+
+const AudioManager::ClipFolders& AudioManager::Clips() const {
+    if (_loadingClips.valid()) {
+        _clips = _loadingClips.get();
+        ke::Log::writeDeferred(_clips.log);
+        _clips.log.clear();
+    }
+    return _clips;
 }
 
 void AudioManager::InitializeVolumeSetting() {
@@ -53,8 +68,9 @@ void AudioManager::InitializeVolumeSetting() {
 
 void AudioManager::PlaySE(const std::string& seName, float delay) {
     if (IsMutedSe) return;
-    auto it = seAudioClipDict.find(seName);
-    if (it == seAudioClipDict.end()) return;
+    auto& se = Clips().se;
+    auto it = se.find(seName);
+    if (it == se.end()) return;
     // Even with no delay the sound starts on the next step of the sequences, never inside this call.
     startTask(PlaySEAfter(it->second, delay));
 }
@@ -100,8 +116,9 @@ void AudioManager::Cancel(FadeHandle& handle) {
 
 void AudioManager::PlayBGM(const std::string& bgmName) {
     if (IsMutedBgm) return;
-    auto it = bgmAudioClipDict.find(bgmName);
-    if (it == bgmAudioClipDict.end()) return;
+    auto& bgm = Clips().bgm;
+    auto it = bgm.find(bgmName);
+    if (it == bgm.end()) return;
     const ke::ClipRef& clip = it->second;
     if (CurrentAudioSource && CurrentAudioSource->clip() == clip) {
         // The same music goes on. Were it fading out, bring it back instead of letting it die away

@@ -3,12 +3,14 @@
 // one-second cross-fade; effects play once on a pool of five sources (a sixth at the same time is
 // dropped). Clips are found by name in "Audio/BGM" and "Audio/SE". Lives in the Master scene.
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Task.hpp"
 #include "game/audio/AUDIO.hpp"
 #include "game/core/SingletonBehaviour.hpp"
@@ -55,8 +57,8 @@ public:
     // For tests and the automation driver's dump.
     const std::vector<std::shared_ptr<ke::AudioSource>>& BgmAudioSources() const { return bgmAudioSources; }
     const std::vector<std::shared_ptr<ke::AudioSource>>& SeAudioSources() const { return seAudioSources; }
-    bool HasBgm(const std::string& name) const { return bgmAudioClipDict.count(name) > 0; }
-    bool HasSe(const std::string& name) const { return seAudioClipDict.count(name) > 0; }
+    bool HasBgm(const std::string& name) const { return Clips().bgm.count(name) > 0; }
+    bool HasSe(const std::string& name) const { return Clips().se.count(name) > 0; }
     bool IsFading() const { return fadeOutCoroutine || fadeInCoroutine; }
     struct StartedSe {
         std::string name;
@@ -85,8 +87,15 @@ private:
     bool _volumesLoaded = false;
     std::vector<std::shared_ptr<ke::AudioSource>> bgmAudioSources;
     std::vector<std::shared_ptr<ke::AudioSource>> seAudioSources;
-    std::map<std::string, ke::ClipRef> bgmAudioClipDict;
-    std::map<std::string, ke::ClipRef> seAudioClipDict;
+    // The clips of the two folders. Their headers are read on a worker thread from Initialize on
+    // (the title is on screen sooner); the first use waits for it.
+    struct ClipFolders {
+        std::map<std::string, ke::ClipRef> bgm, se;
+        ke::Log::Deferred log;
+    };
+    const ClipFolders& Clips() const;
+    mutable std::future<ClipFolders> _loadingClips;
+    mutable ClipFolders _clips;
     FadeHandle fadeOutCoroutine, fadeInCoroutine;
     ke::AudioSource* _fadeOutSource = nullptr;  // the source the tracked fade-out works on
     FadeHandle _sourceFade[2];                   // the fade running on each music source
