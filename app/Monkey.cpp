@@ -81,9 +81,9 @@ std::vector<std::string> destinations() {
     return others;
 }
 
-// Whether the player can act now: a player who takes input, or, in a scene without a player,
-// no cover over the screen (the title and windows take taps).
-bool playerHasControl() {
+}  // namespace
+
+bool MonkeyPlayerHasControl() {
     auto* tm = TransitionManager::InstanceIfPresent();
     if (tm && tm->IsFade()) return false;
     auto* pm = PlayerManager::InstanceIfPresent();
@@ -91,14 +91,11 @@ bool playerHasControl() {
     return !tm || tm->CoverAlpha() < 0.99f;
 }
 
-// What the screen shows as far as the game tells (dialogue, cut-scene steps, windows, fades all
-// land in the dump); a change of it is progress.
-std::string fingerprint() {
+std::string MonkeyScreenFingerprint() {
     auto state = Driver::State();
     state.erase("saves");
     return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-}  // namespace
 
 int RunMonkey(Driver& driver, double seconds, unsigned seed) {
     g_seed = seed;
@@ -129,8 +126,8 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
     for (auto& p : places) std::fprintf(stderr, " %s", p.c_str());
     std::fprintf(stderr, "\n");
 
-    double start = now(), lastProgress = now(), nextScene = now() + uniform(5, 30);
-    std::string lastPrint = fingerprint();
+    double start = now(), nextScene = now() + uniform(5, 30);
+    SoftLockWatch watch(SOFT_LOCK_SECONDS, now(), MonkeyScreenFingerprint());
     bool dashing = false;
     while (now() - start < seconds && !ke::App::instance().quitRequested()) {
         // A change of scene now and then, like doors and story moves would.
@@ -180,13 +177,11 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
             run("wait " + std::to_string(uniform(0.1, 2.0)));
         }
 
-        std::string print = fingerprint();
-        if (playerHasControl() || print != lastPrint) lastProgress = now();
-        lastPrint = std::move(print);
-        if (now() - lastProgress > SOFT_LOCK_SECONDS) {
+        if (watch.observe(now(), MonkeyPlayerHasControl(), MonkeyScreenFingerprint())) {
             ++softLocks;
             std::fprintf(stderr, "monkey: SOFT-LOCK in %s: no control and no progress for %.0f s of game time\n  state: %s\n",
-                         ke::SceneManager::instance().activeScene().c_str(), now() - lastProgress, lastPrint.c_str());
+                         ke::SceneManager::instance().activeScene().c_str(), watch.stalledFor(now()),
+                         watch.lastFingerprint().c_str());
             printHistory(2);
             break;
         }
