@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
+    // The fonts are read on a worker thread while the window, the sound and the scenes are set up.
+    ke::TextSystem::instance().prefetchFonts();
     // Sound: a real device when there is one, silence on a server; --audio-record captures the mix.
     ke::Audio::Settings audio;
     audio.backend = (config.headless && cmd->audioRecord.empty()) ? ke::Audio::Backend::Null : ke::Audio::Backend::Auto;

@@ -26,6 +26,7 @@ TextSystem& TextSystem::instance() {
 }
 
 bool TextSystem::loadFonts(const std::string& directory) {
+    finishPrefetch();  // of the fonts about to be replaced
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
@@ -48,7 +49,34 @@ bool TextSystem::loadFonts(const std::string& directory) {
     return true;
 }
 
+void TextSystem::prefetchFonts() {
+    ensureFonts();
+    if (_prefetch.valid()) return;
+    Prefetched work;
+    for (auto& f : _fonts)
+        if (!f.font && !f.failed) work.paths.push_back(f.path);
+    _prefetch = std::async(std::launch::async, [work = std::move(work)]() mutable {
+        Log::deferOnThisThread(&work.log);
+        for (const auto& path : work.paths) work.fonts.push_back(BitmapFont::load(path));
+        Log::deferOnThisThread(nullptr);
+        return std::move(work);
+    });
+}
+
+void TextSystem::finishPrefetch() {
+    if (!_prefetch.valid()) return;
+    Prefetched done = _prefetch.get();
+    Log::writeDeferred(done.log);
+    for (size_t i = 0; i < done.paths.size(); ++i)
+        for (auto& f : _fonts)
+            if (f.path == done.paths[i] && !f.font && !f.failed) {
+                f.font = std::move(done.fonts[i]);
+                f.failed = !f.font;
+            }
+}
+
 const BitmapFont* TextSystem::fontOf(FontFile& f) {
+    finishPrefetch();
     if (!f.font && !f.failed) {
         f.font = BitmapFont::load(f.path);  // logs what is wrong
         f.failed = !f.font;
@@ -72,6 +100,7 @@ const BitmapFont* TextSystem::font(int pixelSize) {
 
 std::vector<int> TextSystem::fontSizes() {
     ensureFonts();
+    finishPrefetch();
     std::vector<int> out;
     for (auto& f : _fonts)
         if (!f.failed) out.push_back(f.pixelSize);
@@ -80,6 +109,7 @@ std::vector<int> TextSystem::fontSizes() {
 
 TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels) {
     ensureFonts();
+    finishPrefetch();
     TextScale best;
     FontFile* bestFile = nullptr;
     float bestErr = 1e30f;

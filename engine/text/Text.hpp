@@ -12,6 +12,7 @@
 //
 // Layouts and the small textures of each line are cached per text, font and wrap width, so a
 // label or a typing line costs one or two texture copies a line per frame.
+#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/text/BitmapFont.hpp"
@@ -61,6 +63,9 @@ public:
     // font's glyphs and atlas are read the first time text needs that font. Without a call, the
     // first use finds the fonts of the build tree.
     bool loadFonts(const std::string& directory);
+    // Starts reading every font on a worker thread (the game calls it first thing, so the fonts
+    // are ready by the time the title shows text); the first use waits for it.
+    void prefetchFonts();
     bool loaded() const { return !_fonts.empty(); }
     // The font of that pixel size, or null.
     const BitmapFont* font(int pixelSize);
@@ -138,6 +143,13 @@ private:
     // The font of a file, read now if it has not been; null when it cannot be read.
     const BitmapFont* fontOf(FontFile& f);
     std::vector<FontFile> _fonts;  // by pixel size, small to large
+    struct Prefetched {
+        std::vector<std::string> paths;
+        std::vector<std::shared_ptr<BitmapFont>> fonts;  // parallel to paths; null where unreadable
+        Log::Deferred log;
+    };
+    void finishPrefetch();
+    std::future<Prefetched> _prefetch;
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
     std::list<Entry*> _lru;  // most recently used first
     std::unordered_set<char32_t> _missing;
