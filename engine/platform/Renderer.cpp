@@ -48,6 +48,7 @@ bool Renderer::init(SDL_Window* window, bool software) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::line(std::string("renderer: ") + (info.name ? info.name : "?") + (_software ? " (software)" : ""));
     _frameFormat = SDL_GetWindowPixelFormat(window);
     if (!thirtyTwoBit(_frameFormat)) _frameFormat = SDL_PIXELFORMAT_ARGB8888;
     updateViewport();
