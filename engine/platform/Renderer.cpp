@@ -60,9 +60,8 @@ void Renderer::shutdown() {
     for (auto& [key, c] : _scaled) SDL_DestroyTexture(c.copy);
     _scaled.clear();
     _scaledPixels = 0;
-    if (_worldTarget) SDL_DestroyTexture(_worldTarget);
-    if (_frameTexture) SDL_DestroyTexture(_frameTexture);
-    _worldTarget = _frameTexture = nullptr;
+    for (SDL_Texture** t : {&_worldTarget, &_scaledTarget, &_frameTexture})
+        if (*t) SDL_DestroyTexture(*t), *t = nullptr;
     _worldW = _worldH = _frameW = _frameH = 0;
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
@@ -137,50 +136,131 @@ void Renderer::updateViewport() {
 }
 
 int Renderer::zoomFactor() const {
-    // The largest whole number of window pixels per art pixel that still shows the camera's view.
+    // The largest whole number of window pixels per art pixel that fits the camera's view.
     float artH = _camera.halfHeight * 2 * PIXELS_PER_UNIT;
     if (!(artH > 0) || _viewport.h <= 0) return 1;
     return std::max(1, static_cast<int>(std::floor(_viewport.h / artH + 1e-4f)));
 }
 
 Vec2 Renderer::viewSizeWorld() const {
-    // Pixel perfect: every art pixel is zoomFactor() window pixels square, so the view is the
-    // viewport at that zoom (at least the camera's height, a little more where the window is taller).
-    float unit = static_cast<float>(zoomFactor() * PIXELS_PER_UNIT);
-    if (_viewport.w <= 0 || _viewport.h <= 0) return {_camera.halfHeight * 2 * 2.0f / 3.0f, _camera.halfHeight * 2};
-    return {_viewport.w / unit, _viewport.h / unit};
+    float hh = _camera.halfHeight;
+    float aspect = _viewport.h > 0 ? static_cast<float>(_viewport.w) / _viewport.h : 2.0f / 3.0f;
+    return {hh * 2 * aspect, hh * 2};
+}
+
+namespace {
+// The mixing loops are built twice on a PC, for its baseline and for AVX2 (twice as wide), and the
+// loader picks what the processor has.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define KE_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define KE_WIDE_VECTORS
+#endif
+
+// One axis of "whole factor nearest-neighbour, then the remainder smoothed": for each of `out`
+// window pixels, the art pixel(s) it shows. The whole-factor picture of `world` art pixels (the
+// camera at its centre) is cut to `length` pixels from `start` (as the GPU's source rectangle),
+// and that is stretched over the window, sampling at pixel centres.
+void smoothedTaps(std::vector<Renderer::Tap>& taps, int out, int world, int factor, int start, int length) {
+    taps.resize(static_cast<size_t>(out));
+    const double step = static_cast<double>(length) / out;
+    for (int i = 0; i < out; ++i) {
+        double u = start + (i + 0.5) * step - 0.5;
+        auto i0 = static_cast<int64_t>(std::floor(u));
+        double t = u - static_cast<double>(i0);
+        auto art = [&](int64_t scaled) { return static_cast<int>(std::clamp<int64_t>(scaled / factor, 0, world - 1)); };
+        int a0 = art(std::max<int64_t>(i0, 0)), a1 = art(std::max<int64_t>(i0 + 1, 0));
+        auto w = static_cast<uint16_t>(std::lround(t * 256));
+        if (a0 == a1 || w == 0) taps[static_cast<size_t>(i)] = {a0, a0, 0};
+        else if (w >= 256) taps[static_cast<size_t>(i)] = {a1, a1, 0};
+        else taps[static_cast<size_t>(i)] = {a0, a1, w};
+    }
+}
+
+// (256 - w) parts of p and w parts of q, channel by channel; opaque.
+inline uint32_t mix(uint32_t p, uint32_t q, uint32_t w) {
+    uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+    uint32_t g = (((p & 0xFF00u) * (256 - w) + (q & 0xFF00u) * w) >> 8) & 0xFF00u;
+    return 0xFF000000u | rb | g;
+}
+
+// A whole row mixed, byte by byte in 16-bit arithmetic: a plain loop the compiler turns into
+// vector instructions (the alpha bytes of both rows are opaque, and stay so).
+KE_WIDE_VECTORS void mixRows(uint32_t* __restrict out, const uint32_t* __restrict a, const uint32_t* __restrict b, int n, uint32_t w) {
+    auto* o = reinterpret_cast<uint8_t*>(out);
+    const auto* pa = reinterpret_cast<const uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(b);
+    const auto wa = static_cast<uint16_t>(256 - w), wb = static_cast<uint16_t>(w);
+    for (int i = 0; i < 4 * n; ++i)
+        o[i] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(pa[i] * wa) + static_cast<uint16_t>(pb[i] * wb)) >> 8);
+}
+// first[i] becomes first[i] mixed with second[i] by its own weight (four, one a channel byte).
+KE_WIDE_VECTORS void mixWeighted(uint32_t* __restrict first, const uint32_t* __restrict second, const uint16_t* __restrict weights, int n) {
+    auto* a = reinterpret_cast<uint8_t*>(first);
+    const auto* b = reinterpret_cast<const uint8_t*>(second);
+    for (int i = 0; i < 4 * n; ++i) {
+        const uint16_t w = weights[i];
+        a[i] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - w)) +
+                                                           static_cast<uint16_t>(b[i] * w)) >> 8);
+    }
+}
+}  // namespace
+
+IRect Renderer::visibleWholeFactorRect() const {
+    Vec2 view = viewSizeWorld();
+    float visW = view.x * PIXELS_PER_UNIT * _factor, visH = view.y * PIXELS_PER_UNIT * _factor;
+    return {static_cast<int>(std::lround((_worldW * _factor - visW) / 2)), static_cast<int>(std::lround((_worldH * _factor - visH) / 2)),
+            static_cast<int>(std::lround(visW)), static_cast<int>(std::lround(visH))};
 }
 
 void Renderer::ensureTargets() {
-    int factor = zoomFactor();
-    // The view in art pixels, rounded up, a pixel of margin each side and even (so the camera sits
-    // on a pixel corner at the centre).
-    int ww = (_viewport.w + factor - 1) / factor + 2, wh = (_viewport.h + factor - 1) / factor + 2;
+    Vec2 view = viewSizeWorld();
+    int ww = static_cast<int>(std::ceil(view.x * PIXELS_PER_UNIT)) + 2;
+    int wh = static_cast<int>(std::ceil(view.y * PIXELS_PER_UNIT)) + 2;
     ww += ww & 1;
     wh += wh & 1;
-    if (ww != _worldW || wh != _worldH || factor != _factor || !_worldTarget) {
-        if (_worldTarget) SDL_DestroyTexture(_worldTarget);
-        _worldW = ww;
-        _worldH = wh;
-        _factor = factor;
-        // An opaque picture: copied, never blended.
-        _worldTarget = SDL_CreateTexture(_renderer, _software ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888},
-                                         SDL_TEXTUREACCESS_TARGET, ww, wh);
-        SDL_SetTextureScaleMode(_worldTarget, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(_worldTarget, SDL_BLENDMODE_NONE);
-        _worldPixels.assign(static_cast<size_t>(ww) * wh, 0);
-        _frameW = 0;
-    }
-    if (!_software || (_frameW == _viewport.w && _frameH == _viewport.h && _frameTexture)) return;
-    if (_frameTexture) SDL_DestroyTexture(_frameTexture);
+    int factor = zoomFactor();
+    bool sized = ww == _worldW && wh == _worldH && factor == _factor && _worldTarget;
+    if (sized && _frameW == _viewport.w && _frameH == _viewport.h) return;
+    for (SDL_Texture** t : {&_worldTarget, &_scaledTarget, &_frameTexture})
+        if (*t) SDL_DestroyTexture(*t), *t = nullptr;
+    _worldW = ww;
+    _worldH = wh;
+    _factor = factor;
     _frameW = _viewport.w;
     _frameH = _viewport.h;
-    _frameTexture = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STREAMING, _frameW, _frameH);
-    SDL_SetTextureBlendMode(_frameTexture, SDL_BLENDMODE_NONE);
-    // The world target's centre is the camera; the viewport's centre shows it.
-    int offX = (_worldW * _factor - _frameW) / 2;
-    _columnOf.resize(static_cast<size_t>(_frameW));
-    for (int x = 0; x < _frameW; ++x) _columnOf[static_cast<size_t>(x)] = (x + offX) / _factor;
+    // Opaque pictures: copied, never blended.
+    _worldTarget = SDL_CreateTexture(_renderer, _software ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888},
+                                     SDL_TEXTUREACCESS_TARGET, ww, wh);
+    SDL_SetTextureScaleMode(_worldTarget, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(_worldTarget, SDL_BLENDMODE_NONE);
+    if (_software) {
+        _frameTexture = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STREAMING, _frameW, _frameH);
+        SDL_SetTextureBlendMode(_frameTexture, SDL_BLENDMODE_NONE);
+        _worldPixels.assign(static_cast<size_t>(ww) * wh, 0);
+        IRect cut = visibleWholeFactorRect();
+        smoothedTaps(_rowTaps, _frameH, wh, factor, cut.y, cut.h);
+        std::vector<Tap> columns;
+        smoothedTaps(columns, _frameW, ww, factor, cut.x, cut.w);
+        _columnRuns.clear();
+        _mixedColumns.clear();
+        _mixWeights.clear();
+        for (int x = 0; x < _frameW; ++x) {
+            const Tap& t = columns[static_cast<size_t>(x)];
+            if (!_columnRuns.empty() && _columnRuns.back().art == t.first) ++_columnRuns.back().count;
+            else _columnRuns.push_back({t.first, 1});
+            if (t.weight != 0) _mixedColumns.push_back({x, t.first, t.second});
+            if (t.weight != 0)
+                for (int c = 0; c < 4; ++c) _mixWeights.push_back(static_cast<uint16_t>(t.weight));
+        }
+        _mixFirst.assign(_mixedColumns.size(), 0);
+        _mixSecond.assign(_mixedColumns.size(), 0);
+        for (auto& row : _smoothedRows) row.assign(static_cast<size_t>(_frameW) + 3, 0);
+    } else {
+        _scaledTarget = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ww * factor, wh * factor);
+        SDL_SetTextureScaleMode(_scaledTarget, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(_scaledTarget, SDL_BLENDMODE_NONE);
+    }
 }
 
 void Renderer::beginFrame(bool drawWorld) {
@@ -198,43 +278,76 @@ void Renderer::beginFrame(bool drawWorld) {
 }
 
 void Renderer::endWorldPass() {
-    if (_worldDrawn && _software) upscaleWorldToWindow();
-    if (_worldDrawn) SDL_SetRenderTarget(_renderer, nullptr);
+    if (_worldDrawn) {
+        if (_software) {
+            scaleWorldOnCpu();
+        } else {
+            SDL_SetRenderTarget(_renderer, _scaledTarget);
+            SDL_RenderCopy(_renderer, _worldTarget, nullptr, nullptr);
+        }
+        SDL_SetRenderTarget(_renderer, nullptr);
+    }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     if (!_worldDrawn) return;
     SDL_Rect vp{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
-    if (_software && _frameTexture) {
+    if (_software) {
         SDL_RenderCopy(_renderer, _frameTexture, nullptr, &vp);
     } else {
-        // The GPU scales by the whole factor; the viewport clips the margin.
-        SDL_Rect dst{vp.x + vp.w / 2 - _worldW * _factor / 2, vp.y + vp.h / 2 - _worldH * _factor / 2, _worldW * _factor,
-                     _worldH * _factor};
-        SDL_RenderSetClipRect(_renderer, &vp);
-        SDL_RenderCopy(_renderer, _worldTarget, nullptr, &dst);
-        SDL_RenderSetClipRect(_renderer, nullptr);
+        // The GPU smooths the remainder: the visible part of the whole-factor picture, filtered.
+        IRect cut = visibleWholeFactorRect();
+        SDL_Rect src{cut.x, cut.y, cut.w, cut.h};
+        SDL_RenderCopy(_renderer, _scaledTarget, &src, &vp);
     }
-    ++_drawCalls;
+    _drawCalls += 2;
 }
 
-void Renderer::upscaleWorldToWindow() {
+void Renderer::scaleWorldOnCpu() {
     if (!_frameTexture || SDL_RenderReadPixels(_renderer, nullptr, _frameFormat, _worldPixels.data(), _worldW * 4) != 0) return;
     void* out = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(_frameTexture, nullptr, &out, &pitch) != 0) return;
-    const int f = _factor, offY = (_worldH * f - _frameH) / 2;
+    // Art rows smoothed across once each (most window pixels are plain copies), kept for the two
+    // rows a window row may mix.
+    int held[2] = {-1, -1};
+    auto across = [&](int artRow, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == artRow) return _smoothedRows[k].data();
+        int k = held[0] == keep ? 1 : 0;
+        held[k] = artRow;
+        const uint32_t* src = _worldPixels.data() + static_cast<size_t>(artRow) * _worldW;
+        uint32_t* dst = _smoothedRows[k].data();
+        // Runs of columns showing one art pixel (stored four at a time: the row has room to spare
+        // at its end, and the next run writes over what one stored too many)...
+        uint32_t* d = dst;
+        for (const ColumnRun& run : _columnRuns) {
+            const uint32_t p = src[run.art] | 0xFF000000u;
+            for (int i = 0; i < run.count; i += 4) d[i] = d[i + 1] = d[i + 2] = d[i + 3] = p;
+            d += run.count;
+        }
+        // ...then the columns that straddle two art pixels: gathered, mixed in one vector loop
+        // with their own weights, put back.
+        const size_t n = _mixedColumns.size();
+        for (size_t i = 0; i < n; ++i) {
+            _mixFirst[i] = src[_mixedColumns[i].first] | 0xFF000000u;
+            _mixSecond[i] = src[_mixedColumns[i].second] | 0xFF000000u;
+        }
+        mixWeighted(_mixFirst.data(), _mixSecond.data(), _mixWeights.data(), static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i) dst[_mixedColumns[i].x] = _mixFirst[i];
+        return dst;
+    };
     const size_t rowBytes = static_cast<size_t>(_frameW) * 4;
     auto* base = static_cast<uint8_t*>(out);
-    // Each art row is widened once; the window rows it covers are copies of that one.
-    for (int y = 0; y < _frameH;) {
-        int sy = (y + offY) / f;
-        int rows = std::min(f - (y + offY) % f, _frameH - y);
-        const uint32_t* src = _worldPixels.data() + static_cast<size_t>(sy) * _worldW;
+    for (int y = 0; y < _frameH; ++y) {
+        const Tap& t = _rowTaps[static_cast<size_t>(y)];
         auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * pitch);
-        for (int x = 0; x < _frameW; ++x) dst[x] = src[_columnOf[static_cast<size_t>(x)]];
-        for (int r = 1; r < rows; ++r) std::memcpy(base + static_cast<size_t>(y + r) * pitch, dst, rowBytes);
-        y += rows;
+        const uint32_t* a = across(t.first, -1);
+        if (t.weight == 0) {
+            std::memcpy(dst, a, rowBytes);
+            continue;
+        }
+        mixRows(dst, a, across(t.second, t.first), _frameW, t.weight);
     }
     SDL_UnlockTexture(_frameTexture);
 }

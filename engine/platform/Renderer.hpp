@@ -2,9 +2,10 @@
 // The renderer: two passes a frame.
 //  - World pass: drawn at art resolution (16 art pixels per world unit, one unit = one map tile)
 //    into an off-screen target, with the camera snapped to whole art pixels; then scaled up by the
-//    largest whole factor that still shows the camera's height, nearest-neighbour, so art pixels are
-//    even squares and never shimmer while the camera scrolls. Where the window is not a whole
-//    multiple, a little more of the world shows (the view is the viewport at that zoom).
+//    largest whole factor with nearest-neighbour and the small remainder smoothed, so art pixels are
+//    even and crisp and never shimmer while the camera scrolls. A GPU does the two scalings with
+//    two targets; the software renderer does both in one pass on the CPU (its own scaled blits
+//    cost many times more).
 //  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, mapped
 //    onto the letterboxed 2:3 viewport of the window.
 #include <cstdint>
@@ -92,8 +93,13 @@ public:
     WorldCamera& camera() { return _camera; }
     // World view size in units for the current viewport (width follows the viewport's shape).
     Vec2 viewSizeWorld() const;
-    // Window pixels per art pixel.
+    // The whole factor art pixels are scaled up by before the remainder is smoothed.
     int zoomFactor() const;
+    // One window pixel of the smoothed world: art pixel `first`, mixed with `weight`/256 of `second`.
+    struct Tap {
+        int first, second;
+        uint16_t weight;
+    };
     // The letterboxed viewport in window pixels and the scale from reference pixels to it.
     IRect viewport() const { return _viewport; }
     float referenceScale() const { return _refScale; }
@@ -125,6 +131,14 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h);
     bool screenshot(const std::string& pngPath);
 
+    // Software renderer: the world picture of the last frame at art resolution (the camera at its
+    // centre), as the window's pixel format; width in art pixels. For checking the scaling.
+    const std::vector<uint32_t>& lastWorldPicture(int& width) const {
+        width = _worldW;
+        return _worldPixels;
+    }
+    uint32_t windowPixelFormat() const { return _frameFormat; }
+
     // Counters for benchmarks.
     int drawCallsThisFrame() const { return _drawCalls; }
     // Pre-scaled copies of screen art the software renderer keeps (see drawScreen).
@@ -134,7 +148,9 @@ private:
     void updateViewport();
     void ensureTargets();
     void applyClip();
-    void upscaleWorldToWindow();
+    void scaleWorldOnCpu();
+    // The part of the whole-factor world picture the window shows (whole pixels).
+    IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
@@ -145,15 +161,27 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     bool _software = false;
-    SDL_Texture* _worldTarget = nullptr;  // art resolution
+    SDL_Texture* _worldTarget = nullptr;   // art resolution
+    SDL_Texture* _scaledTarget = nullptr;  // GPU: art resolution times the whole factor
     int _worldW = 0, _worldH = 0, _factor = 1;
-    // Software renderer: the world is scaled up on the CPU into a viewport-sized picture in the
-    // window's own format, then copied 1:1 (SDL's scaled blits cost many times more).
+    // Software renderer: the world scaled on the CPU into a viewport-sized picture in the window's
+    // own format, then copied 1:1.
     SDL_Texture* _frameTexture = nullptr;
     uint32_t _frameFormat = 0;
     int _frameW = 0, _frameH = 0;
     std::vector<uint32_t> _worldPixels;
-    std::vector<int> _columnOf;  // frame column -> world column
+    std::vector<Tap> _rowTaps;
+    struct ColumnRun {
+        int art, count;  // `count` columns in a row show art column `art`
+    };
+    struct MixedColumn {
+        int x, first, second;
+    };
+    std::vector<ColumnRun> _columnRuns;       // every column, left to right, as its nearest art pixel
+    std::vector<MixedColumn> _mixedColumns;   // the columns that straddle two art pixels
+    std::vector<uint16_t> _mixWeights;        // their weights, one a channel byte
+    std::vector<uint32_t> _mixFirst, _mixSecond;
+    std::vector<uint32_t> _smoothedRows[2];
     struct ScaledKey {
         uint64_t texture;
         IRect src;

@@ -286,6 +286,51 @@ TEST_F(Headless, DrawsOnlyTheCellsInViewAndLayersOfTheirOwnApart) {
     EXPECT_EQ(roofRenderer->cellsDrawnLastFrame(), 0);
 }
 
+TEST_F(Headless, TheWorldIsScaledAsAWholeFactorWithTheRemainderSmoothed) {
+    // The software renderer scales the world on the CPU in one pass. SDL's own pipeline does the
+    // same in two (nearest-neighbour by the whole factor into a target, then a linear stretch of
+    // the visible part onto the window): from the same world picture, the two must agree.
+    int w = 0, h = 0;
+    auto ours = frame("TestMap_0.tmj", {0.3f, 7.7f}, 9.6f, 0.0, w, h);
+    ASSERT_EQ(w, 640);
+    ke::Renderer& r = ke::Renderer::instance();
+    int worldW = 0;
+    const std::vector<uint32_t>& world = r.lastWorldPicture(worldW);
+    ASSERT_GT(worldW, 0);
+    const int worldH = static_cast<int>(world.size()) / worldW, f = r.zoomFactor();
+    EXPECT_EQ(f, 3);  // 19.2 units of 16 pixels on 960: 3.125, so a remainder to smooth
+    SDL_Renderer* sdl = r.sdl();
+    SDL_Texture* art = SDL_CreateTexture(sdl, r.windowPixelFormat(), SDL_TEXTUREACCESS_STATIC, worldW, worldH);
+    SDL_UpdateTexture(art, nullptr, world.data(), worldW * 4);
+    SDL_Texture* whole = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, worldW * f, worldH * f);
+    SDL_Texture* out = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    for (SDL_Texture* t : {art, whole, out}) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(art, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(whole, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(sdl, whole);
+    SDL_RenderCopy(sdl, art, nullptr, nullptr);
+    SDL_SetRenderTarget(sdl, out);
+    ke::Vec2 view = r.viewSizeWorld();
+    float visW = view.x * 16 * f, visH = view.y * 16 * f;
+    SDL_Rect src{static_cast<int>(std::lround((worldW * f - visW) / 2)), static_cast<int>(std::lround((worldH * f - visH) / 2)),
+                 static_cast<int>(std::lround(visW)), static_cast<int>(std::lround(visH))};
+    SDL_RenderCopy(sdl, whole, &src, nullptr);
+    std::vector<uint8_t> theirs(static_cast<size_t>(w) * h * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ABGR8888, theirs.data(), w * 4), 0);
+    SDL_SetRenderTarget(sdl, nullptr);
+    for (SDL_Texture* t : {art, whole, out}) SDL_DestroyTexture(t);
+    int worst = 0;
+    size_t close = 0, pixels = 0;
+    for (size_t i = 0; i < ours.size(); i += 4, ++pixels) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(ours[i + c]) - int(theirs[i + c])));
+        worst = std::max(worst, d);
+        close += d <= 2;
+    }
+    EXPECT_LE(worst, 8) << "rounding apart, never another art pixel";
+    EXPECT_GE(close, pixels * 99 / 100);
+}
+
 TEST_F(Headless, PutTogetherLayersLookLikeEveryCellDrawn) {
     // The still layers are drawn from pictures made once; the frame must be the one every cell
     // drawn on its own gives (blending rounds alike to within a step or two), wherever the camera
