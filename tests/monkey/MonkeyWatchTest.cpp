@@ -7,10 +7,6 @@
 #include <filesystem>
 
 #include "app/Monkey.hpp"
-#include "game/characters/Player.hpp"
-#include "game/core/TitleSceneManager.hpp"
-#include "game/core/TransitionManager.hpp"
-#include "game/stage/PlayerManager.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
@@ -37,19 +33,7 @@ TEST(SoftLockWatch, ReportsOnlyAStillScreenWithoutControlPastTheLimit) {
 
 struct MonkeyInGame : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-monkey-" + std::to_string(::getpid()));
-    void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
-        PlayerManager::Instance()->SetInitialPlace({0, 0}, CharacterDirection::DOWN);
-        TransitionManager::Instance()->FadeInTransition(SceneName::TEST_MAP_0, 0.5f, 0.25f);
-        ASSERT_TRUE(harness::Until([] {
-            auto* p = PlayerManager::Instance()->GetPlayer();
-            return p && p->IsActive() && !TransitionManager::Instance()->IsFade();
-        }));
-    }
+    void SetUp() override { ASSERT_TRUE(harness::StartInTestMap(dir)); }
     void TearDown() override {
         ke::SceneManager::instance().clearAll();
         fs::remove_all(dir);

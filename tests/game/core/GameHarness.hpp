@@ -9,7 +9,11 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
+#include "game/characters/Player.hpp"
+#include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
+#include "game/core/TransitionManager.hpp"
+#include "game/stage/PlayerManager.hpp"
 #include "game/save/DataDirectory.hpp"
 
 namespace harness {
@@ -42,6 +46,23 @@ inline bool Until(const std::function<bool()>& f, double seconds = 30) {
         Frames(1);
     }
     return f();
+}
+
+// The game started as above, on to the test map past the title: true once the player there has
+// control.
+inline bool StartInTestMap(const std::filesystem::path& dataDir) {
+    StartGame(dataDir);
+    if (!Until([] {
+            auto* t = TitleSceneManager::InstanceIfPresent();
+            return t && t->Revealed();
+        }))
+        return false;
+    PlayerManager::Instance()->SetInitialPlace({0, 0}, CharacterDirection::DOWN);
+    TransitionManager::Instance()->FadeInTransition(SceneName::TEST_MAP_0, 0.5f, 0.25f);
+    return Until([] {
+        auto* p = PlayerManager::Instance()->GetPlayer();
+        return p && p->IsActive() && !TransitionManager::Instance()->IsFade();
+    });
 }
 
 }  // namespace harness

@@ -50,17 +50,7 @@ struct StageContract : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-stage-" + std::to_string(::getpid()));
     ScriptedView view;
     void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
-        PlayerManager::Instance()->SetInitialPlace({0, 0}, CharacterDirection::DOWN);
-        TransitionManager::Instance()->FadeInTransition(SceneName::TEST_MAP_0, 0.5f, 0.25f);
-        ASSERT_TRUE(harness::Until([] {
-            auto* p = PlayerManager::Instance()->GetPlayer();
-            return p && p->IsActive();
-        }));
+        ASSERT_TRUE(harness::StartInTestMap(dir));
         DialogueView::SetCurrent(&view);
     }
     void TearDown() override {
