@@ -59,6 +59,8 @@ void Renderer::shutdown() {
     _cache.clear();
     for (auto& [key, c] : _scaled) SDL_DestroyTexture(c.copy);
     _scaled.clear();
+    for (auto& solid : _solids) SDL_DestroyTexture(solid.texture);
+    _solids.clear();
     _scaledPixels = 0;
     for (SDL_Texture** t : {&_worldTarget, &_scaledTarget, &_frameTexture})
         if (*t) SDL_DestroyTexture(*t), *t = nullptr;
@@ -479,12 +481,48 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     // An opaque fill is a plain store, not a blend.
     uint8_t a = c.a8();
     if (a == 0) return;
+    // A large see-through fill on the screen (a fading cover, the shade behind a window): the
+    // software renderer blends a copy of a solid picture at about half the cost of its blended fill.
+    if (_software && frect && a < 255 && frect->w * frect->h >= 65536) {
+        SDL_Rect d{static_cast<int>(std::lround(frect->x)), static_cast<int>(std::lround(frect->y)),
+                   static_cast<int>(std::lround(frect->w)), static_cast<int>(std::lround(frect->h))};
+        if (SDL_Texture* solid = solidPicture(c.withAlpha(1), d.w, d.h)) {
+            SDL_SetTextureAlphaMod(solid, a);
+            SDL_RenderCopy(_renderer, solid, nullptr, &d);
+            ++_drawCalls;
+            return;
+        }
+    }
     if (a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, c.r8(), c.g8(), c.b8(), a);
     if (rect) SDL_RenderFillRect(_renderer, rect);
     else SDL_RenderFillRectF(_renderer, frect);
     if (a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     ++_drawCalls;
+}
+
+SDL_Texture* Renderer::solidPicture(Color c, int w, int h) {
+    uint32_t rgb = static_cast<uint32_t>(c.r8()) << 16 | static_cast<uint32_t>(c.g8()) << 8 | c.b8();
+    for (auto it = _solids.begin(); it != _solids.end(); ++it)
+        if (it->rgb == rgb && it->w == w && it->h == h) {
+            std::rotate(_solids.begin(), it, it + 1);  // most recently used first
+            return _solids.front().texture;
+        }
+    if (w <= 0 || h <= 0) return nullptr;
+    // In the window's own format (its blend with a whole-picture alpha is the quick one).
+    SDL_Texture* t = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    std::vector<uint32_t> argb(static_cast<size_t>(w) * h, 0xFF000000u | rgb), px(argb.size());
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, _frameFormat, px.data(), w * 4);
+    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    constexpr size_t KEPT = 3;  // the cover, a window's shade, one more
+    if (_solids.size() >= KEPT) {
+        SDL_DestroyTexture(_solids.back().texture);
+        _solids.pop_back();
+    }
+    _solids.insert(_solids.begin(), Solid{rgb, w, h, t});
+    return t;
 }
 
 void Renderer::fillWorld(Rect r, Color c) {

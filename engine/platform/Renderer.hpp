@@ -152,6 +152,14 @@ private:
     // The part of the whole-factor world picture the window shows (whole pixels).
     IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
+    // A w x h picture of one opaque colour, kept for the next frames (a few at a time).
+    SDL_Texture* solidPicture(Color c, int w, int h);
+    struct Solid {
+        uint32_t rgb;
+        int w, h;
+        SDL_Texture* texture;
+    };
+    std::vector<Solid> _solids;  // most recently used first
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;

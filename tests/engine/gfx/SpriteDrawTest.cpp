@@ -123,6 +123,27 @@ TEST_F(SpriteDraw, ASpriteStandsOnItsPivotPixelExactAndFlips) {
     EXPECT_EQ(lit, 0);
 }
 
+TEST_F(SpriteDraw, SeeThroughFillsBlendLikeAnyOther) {
+    // A fading cover over the whole screen and a small shade: the large one is drawn from a kept
+    // solid picture, the small one as a plain fill; both blend the same.
+    const Color ground = Color::rgb8(200, 40, 90), cover = Color::rgb8(8, 6, 14);
+    for (float alpha : {0.25f, 0.5f, 0.9f}) {
+        auto px = frame([&](Renderer& r) { r.fillWorld({-20, -20, 40, 40}, ground); },
+                        [&](Renderer& r) {
+                            r.fillScreen({0, 0, 1280, 1920}, cover.withAlpha(alpha));
+                            r.fillScreen({100, 100, 40, 40}, cover.withAlpha(alpha));
+                        });
+        for (auto [x, y] : {std::pair{320, 480}, std::pair{60, 60}}) {  // under the large fill; under both
+            uint32_t got = win(px, x, y);
+            float a = (x == 60) ? 1 - (1 - alpha) * (1 - alpha) : alpha;
+            int want[3] = {int(std::lround(200 * (1 - a) + 8 * a)), int(std::lround(40 * (1 - a) + 6 * a)),
+                           int(std::lround(90 * (1 - a) + 14 * a))};
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(int((got >> (8 * c)) & 0xFF), want[c], 3) << "alpha " << alpha << " at " << x << "," << y << " channel " << c;
+        }
+    }
+}
+
 TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
     const SpriteFrame* icon = Atlases::findFrame("icon_items");
     ASSERT_NE(icon, nullptr);

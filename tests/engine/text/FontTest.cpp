@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -221,9 +223,14 @@ TEST(TextMeasure, CaretPositionsFollowTheDrawnLayout) {
 
 // Font files: found by their headers, read when first used, from the baked one-bit atlas or any
 // other PNG of the same picture.
+// A folder of its own per test and process: CTest runs tests side by side.
+static fs::path scratchFolder(const char* test) {
+    return fs::temp_directory_path() / ("kestrune_font_" + std::string(test) + "_" + std::to_string(::getpid()));
+}
+
 TEST(FontFiles, AnOrdinaryGreyAtlasReadsTheSameGlyphsAsTheBakedOne) {
     const BitmapFont& baked = bakedFont(12);
-    fs::path dir = fs::temp_directory_path() / "kestrune_font_test";
+    fs::path dir = scratchFolder("grey");
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts/shinonome12.txt", dir / "shinonome12.txt");
@@ -247,7 +254,7 @@ TEST(FontFiles, AnOrdinaryGreyAtlasReadsTheSameGlyphsAsTheBakedOne) {
 }
 
 TEST(FontFiles, AFontThatCannotBeReadIsPassedOverWhenFirstNeeded) {
-    fs::path dir = fs::temp_directory_path() / "kestrune_font_test";
+    fs::path dir = scratchFolder("unreadable");
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* f : {"shinonome12.txt", "shinonome12.png", "shinonome16.txt"})
