@@ -23,6 +23,18 @@ constexpr size_t MAX_SCALED_PIXELS = 4u << 20;   // 16 MB of pre-scaled screen a
 constexpr uint64_t SCALED_COPY_FRAMES = 300;      // dropped after 5 s unused
 
 bool thirtyTwoBit(uint32_t format) { return SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format); }
+
+// Uploads 0xAARRGGBB pixels into a texture of `format`; the window's usual 0x..RRGGBB takes them
+// as they are.
+void upload(SDL_Texture* t, uint32_t format, int w, int h, const std::vector<uint32_t>& argb) {
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+        return;
+    }
+    std::vector<uint32_t> converted(argb.size());
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, format, converted.data(), w * 4);
+    SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
+}
 }  // namespace
 
 Texture::Texture(SDL_Texture* t, int w, int h) : _tex(t), _w(w), _h(h), _id(nextTextureId++) {}
@@ -104,13 +116,7 @@ TexturePtr Renderer::createTexture(int w, int h, const std::vector<uint32_t>& rg
         Log::error(std::string("texture: ") + SDL_GetError());
         return nullptr;
     }
-    if (format == SDL_PIXELFORMAT_ARGB8888) {
-        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
-    } else {
-        std::vector<uint32_t> converted(argb.size());
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, format, converted.data(), w * 4);
-        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
-    }
+    upload(t, format, w, h, argb);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     auto tex = std::make_shared<Texture>(t, w, h);
@@ -396,12 +402,7 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
     uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
     SDL_Texture* copy = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!copy) return nullptr;
-    if (opaque && format != SDL_PIXELFORMAT_ARGB8888) {
-        std::vector<uint32_t> converted(px.size());
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4, format, converted.data(), w * 4);
-        px.swap(converted);
-    }
-    SDL_UpdateTexture(copy, nullptr, px.data(), w * 4);
+    upload(copy, format, w, h, px);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     auto& entry = _scaled.emplace(key, ScaledCopy{copy, w * h, _frame, opaque}).first->second;
     _scaledPixels += static_cast<size_t>(w) * h;
@@ -512,9 +513,7 @@ SDL_Texture* Renderer::solidPicture(Color c, int w, int h) {
     // In the window's own format (its blend with a whole-picture alpha is the quick one).
     SDL_Texture* t = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(w) * h, 0xFF000000u | rgb), px(argb.size());
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4, _frameFormat, px.data(), w * 4);
-    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+    upload(t, _frameFormat, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0xFF000000u | rgb));
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     constexpr size_t KEPT = 3;  // the cover, a window's shade, one more
     if (_solids.size() >= KEPT) {
