@@ -210,13 +210,13 @@ void App::render() {
     std::erase_if(screen, [](ScreenRenderable* s) { return !s->isActiveAndEnabled(); });
     sortStable(screen, [](ScreenRenderable* a, ScreenRenderable* b) { return a->sortOrder < b->sortOrder; });
     // Under an opaque cover nothing shows: start from the topmost cover and leave the world out.
-    size_t firstShown = 0;
-    for (size_t i = screen.size(); i-- > 0;)
+    size_t first = 0;
+    bool covered = false;
+    for (size_t i = screen.size(); i-- > 0 && !covered;)
         if (screen[i]->coversScreen()) {
-            firstShown = i + 1;
-            break;
+            first = i;
+            covered = true;
         }
-    bool covered = firstShown > 0;
     r.beginFrame(!covered);
     if (!covered) {
         auto world = scenes.findObjectsOfType<WorldRenderable>();
@@ -232,8 +232,7 @@ void App::render() {
         for (auto& [w, y] : keyed) w->renderWorld(r);
     }
     r.endWorldPass();
-    static bool noUi = getenv("EXP_NOUI");
-    if (!noUi) for (size_t i = covered ? firstShown - 1 : 0; i < screen.size(); ++i) screen[i]->renderScreen(r);
+    for (size_t i = first; i < screen.size(); ++i) screen[i]->renderScreen(r);
     for (auto& h : overlayHooks) h();
     for (auto& [path, done] : _screenshots) {
         bool ok = r.screenshot(path);

@@ -141,8 +141,6 @@ public:
 
     // Counters for benchmarks.
     int drawCallsThisFrame() const { return _drawCalls; }
-    // Pre-scaled copies of screen art the software renderer keeps (see drawScreen).
-    size_t scaledCopies() const { return _scaled.size(); }
 
 private:
     void updateViewport();
@@ -154,12 +152,6 @@ private:
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
     // A w x h picture of one opaque colour, kept for the next frames (a few at a time).
     SDL_Texture* solidPicture(Color c, int w, int h);
-    struct Solid {
-        uint32_t rgb;
-        int w, h;
-        SDL_Texture* texture;
-    };
-    std::vector<Solid> _solids;  // most recently used first
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;
@@ -207,6 +199,12 @@ private:
         bool opaque;  // every pixel fully opaque: copied without blending when drawn untinted
     };
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
+    struct Solid {
+        uint32_t rgb;
+        int w, h;
+        SDL_Texture* texture;
+    };
+    std::vector<Solid> _solids;  // most recently used first
     size_t _scaledPixels = 0;
     uint64_t _frame = 0;
     int _windowW = 0, _windowH = 0;
