@@ -16,6 +16,7 @@
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/stage/ContentCheck.hpp"
 #include "game/camera/ScreenFitting.hpp"
 #include "game/core/Transition.hpp"
@@ -70,8 +71,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
-    // The fonts are read on a worker thread while the window, the sound and the scenes are set up.
+    // The fonts and the clips' headers are read on worker threads while the window, the sound and
+    // the scenes are set up.
     ke::TextSystem::instance().prefetchFonts();
+    AudioManager::PrefetchClips();
     // Sound: a real device when there is one, silence on a server; --audio-record captures the mix.
     ke::Audio::Settings audio;
     audio.backend = (config.headless && cmd->audioRecord.empty()) ? ke::Audio::Backend::Null : ke::Audio::Backend::Auto;

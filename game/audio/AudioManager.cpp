@@ -32,7 +32,19 @@ void AudioManager::Initialize() {
         s->setLoop(false);
         seAudioSources.push_back(std::move(s));
     }
-    _loadingClips = std::async(std::launch::async, [] {
+    PrefetchClips();
+    _loadingClips = std::move(PendingClips());
+    // The back end always has its one listener at the origin; every source is heard as it is.
+}
+
+std::future<AudioManager::ClipFolders>& AudioManager::PendingClips() {
+    static std::future<ClipFolders> pending;
+    return pending;
+}
+
+void AudioManager::PrefetchClips() {
+    if (PendingClips().valid()) return;
+    PendingClips() = std::async(std::launch::async, [] {
         ClipFolders folders;
         ke::Log::deferOnThisThread(&folders.log);
         folders.bgm = ke::loadAudioFolder(BGM_PATH);
@@ -40,7 +52,6 @@ void AudioManager::Initialize() {
         ke::Log::deferOnThisThread(nullptr);
         return folders;
     });
-    // The back end always has its one listener at the origin; every source is heard as it is.
 }
 
 const AudioManager::ClipFolders& AudioManager::Clips() const {

@@ -35,6 +35,9 @@ public:
     // Runs once (the game manager calls it at start-up, after the settings were loaded).
     void Initialize();
     void InitializeVolumeSetting();
+    // Starts reading the clip folders' headers on a worker thread (the game calls it first thing);
+    // Initialize takes them over, or starts the reading itself.
+    static void PrefetchClips();
 
     void PlaySE(const std::string& seName, float delay = 0.0f);
     bool IsPlaySE() const;
@@ -94,6 +97,7 @@ private:
         ke::Log::Deferred log;
     };
     const ClipFolders& Clips() const;
+    static std::future<ClipFolders>& PendingClips();  // started before the manager exists
     mutable std::future<ClipFolders> _loadingClips;
     mutable ClipFolders _clips;
     FadeHandle fadeOutCoroutine, fadeInCoroutine;
