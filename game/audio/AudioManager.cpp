@@ -43,6 +43,9 @@ std::future<AudioManager::ClipFolders>& AudioManager::PendingClips() {
 }
 
 void AudioManager::PrefetchClips() {
+    // The asset roots first: made before the pending reading, they outlive it at exit, when its
+    // destructor waits for a reading nobody took over.
+    ke::audioAssetRoots();
     if (PendingClips().valid()) return;
     PendingClips() = std::async(std::launch::async, [] {
         ClipFolders folders;
