@@ -257,9 +257,9 @@ void Renderer::ensureTargets() {
             const Tap& t = columns[static_cast<size_t>(x)];
             if (!_columnRuns.empty() && _columnRuns.back().art == t.first) ++_columnRuns.back().count;
             else _columnRuns.push_back({t.first, 1});
-            if (t.weight != 0) _mixedColumns.push_back({x, t.first, t.second});
-            if (t.weight != 0)
-                for (int c = 0; c < 4; ++c) _mixWeights.push_back(static_cast<uint16_t>(t.weight));
+            if (t.weight == 0) continue;
+            _mixedColumns.push_back({x, t.first, t.second});
+            _mixWeights.insert(_mixWeights.end(), 4, t.weight);
         }
         _mixFirst.assign(_mixedColumns.size(), 0);
         _mixSecond.assign(_mixedColumns.size(), 0);
@@ -410,13 +410,16 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
 }
 
 void Renderer::dropUnusedScaledCopies() {
+    auto drop = [this](auto it) {
+        SDL_DestroyTexture(it->second.copy);
+        _scaledPixels -= static_cast<size_t>(it->second.pixels);
+        return _scaled.erase(it);
+    };
     // Copies not drawn for a while go; over the budget, the least recently drawn go first.
     std::vector<std::pair<uint64_t, ScaledKey>> byAge;
     for (auto it = _scaled.begin(); it != _scaled.end();) {
         if (_frame - it->second.lastFrame > SCALED_COPY_FRAMES) {
-            SDL_DestroyTexture(it->second.copy);
-            _scaledPixels -= static_cast<size_t>(it->second.pixels);
-            it = _scaled.erase(it);
+            it = drop(it);
         } else {
             byAge.emplace_back(it->second.lastFrame, it->first);
             ++it;
@@ -426,10 +429,7 @@ void Renderer::dropUnusedScaledCopies() {
     std::sort(byAge.begin(), byAge.end(), [](auto& a, auto& b) { return a.first < b.first; });
     for (auto& [age, key] : byAge) {
         if (_scaledPixels <= MAX_SCALED_PIXELS / 2 || age == _frame) break;
-        auto it = _scaled.find(key);
-        SDL_DestroyTexture(it->second.copy);
-        _scaledPixels -= static_cast<size_t>(it->second.pixels);
-        _scaled.erase(it);
+        drop(_scaled.find(key));
     }
 }
 

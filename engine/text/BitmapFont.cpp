@@ -35,6 +35,27 @@ bool readNumber(std::string_view& s, long& out, int base = 10) {
     return true;
 }
 
+// The first line that is not a comment: `font NAME size N ascent N descent N atlas FILE W H glyphs N`.
+struct FontHeader {
+    std::string name, atlas;
+    int size = 0, ascent = 0, descent = 0, atlasW = 0, atlasH = 0, glyphs = 0;
+};
+
+// True for a font header with a size.
+bool parseHeader(std::string_view line, FontHeader& h) {
+    std::istringstream in{std::string(line)};
+    std::string word, key;
+    in >> word >> h.name;
+    while (in >> key) {
+        if (key == "size") in >> h.size;
+        else if (key == "ascent") in >> h.ascent;
+        else if (key == "descent") in >> h.descent;
+        else if (key == "atlas") in >> h.atlas >> h.atlasW >> h.atlasH;
+        else if (key == "glyphs") in >> h.glyphs;
+    }
+    return word == "font" && h.size > 0;
+}
+
 bool readWholeFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
@@ -126,19 +147,15 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
         if (!header) {
-            std::istringstream h{std::string(line)};
-            std::string word, key;
-            int descent = 0, count = 0;
-            h >> word >> font->_name;
-            while (h >> key) {
-                if (key == "size") h >> font->_size;
-                else if (key == "ascent") h >> font->_ascent;
-                else if (key == "descent") h >> descent;
-                else if (key == "atlas") h >> atlasName >> font->_atlasW >> font->_atlasH;
-                else if (key == "glyphs") h >> count;
-            }
-            if (word != "font" || font->_size <= 0 || atlasName.empty()) return fail("bad header");
-            font->_glyphs.reserve(static_cast<size_t>(count));
+            FontHeader h;
+            if (!parseHeader(line, h) || h.atlas.empty()) return fail("bad header");
+            font->_name = h.name;
+            font->_size = h.size;
+            font->_ascent = h.ascent;
+            font->_atlasW = h.atlasW;
+            font->_atlasH = h.atlasH;
+            atlasName = h.atlas;
+            font->_glyphs.reserve(static_cast<size_t>(std::max(0, h.glyphs)));
             font->_index.assign(0x10000, -1);
             header = true;
             continue;
@@ -200,13 +217,8 @@ int BitmapFont::readPixelSize(const std::string& metricsPath) {
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty() || line[0] == '#') continue;
-        std::istringstream h(line);
-        std::string word, name, key;
-        int size = 0;
-        h >> word >> name;
-        while (h >> key)
-            if (key == "size") h >> size;
-        if (word == "font" && size > 0) return size;
+        FontHeader h;
+        if (parseHeader(line, h)) return h.size;
         break;
     }
     Log::error("font: " + metricsPath + ":" + std::to_string(lineNo) + ": bad header");
