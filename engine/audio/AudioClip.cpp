@@ -263,4 +263,14 @@ std::map<std::string, ClipRef> loadAudioFolder(std::string_view folder) {
     return clips;
 }
 
+ClipRef findAudioClip(std::string_view folder, std::string_view name) {
+    for (const auto& root : roots())
+        for (const char* ext : {".ogg", ".wav"}) {
+            std::error_code ec;
+            std::filesystem::path file = root / std::filesystem::path(folder) / (std::string(name) + ext);
+            if (std::filesystem::is_regular_file(file, ec)) return AudioClip::open(file);
+        }
+    return nullptr;
+}
+
 }  // namespace ke

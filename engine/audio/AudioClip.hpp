@@ -63,5 +63,8 @@ const std::vector<std::filesystem::path>& audioAssetRoots();
 // Every clip (.ogg, .wav) in `folder` (such as "Audio/SE") under the asset roots, keyed by the file
 // name without extension. A name found in an earlier root wins.
 std::map<std::string, ClipRef> loadAudioFolder(std::string_view folder);
+// The one clip `name` (.ogg or .wav) in `folder` under the asset roots, found the same way; null
+// when no root has it.
+ClipRef findAudioClip(std::string_view folder, std::string_view name);
 
 }  // namespace ke

@@ -384,25 +384,52 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
     if (t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 || s.x + s.w > t.width() ||
         s.y + s.h > t.height() || static_cast<size_t>(w) * h > MAX_SCALED_PIXELS)
         return nullptr;
-    // Nearest neighbour, sampling each window pixel's centre.
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    // Opaque art (window frames, bars) is kept in the window's format and copied, not blended.
+    bool opaque = true;
+    for (int y = s.y; y < s.y + s.h && opaque; ++y) {
+        const uint32_t* row = t.pixels().data() + static_cast<size_t>(y) * t.width() + s.x;
+        opaque = std::all_of(row, row + s.w, [](uint32_t p) { return (p >> 24) == 0xFF; });
+    }
+    uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
+    // In our own pixel layout the copy is written straight into the texture; otherwise it is made
+    // in memory and converted on the way in.
+    bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    SDL_Texture* copy = SDL_CreateTexture(_renderer, format, direct ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return nullptr;
+    std::vector<uint32_t> px;
+    uint32_t* out = nullptr;
+    int pitch = w;  // in pixels
+    void* locked = nullptr;
+    if (direct && SDL_LockTexture(copy, nullptr, &locked, &pitch) == 0) {
+        out = static_cast<uint32_t*>(locked);
+        pitch /= 4;
+    } else {
+        direct = false;
+        pitch = w;
+        px.resize(static_cast<size_t>(w) * h);
+        out = px.data();
+    }
+    // Nearest neighbour, sampling each window pixel's centre; a row that samples the same art row
+    // as the one above is a copy of it.
     std::vector<int> cols(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x) {
         int sx = static_cast<int>((static_cast<int64_t>(2 * x + 1) * s.w) / (2 * w));
         cols[static_cast<size_t>(x)] = s.x + (flipX ? s.w - 1 - sx : sx);
     }
+    int lastSy = -1;
     for (int y = 0; y < h; ++y) {
         int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * y + 1) * s.h) / (2 * h));
+        uint32_t* dst = out + static_cast<size_t>(y) * pitch;
+        if (sy == lastSy) {
+            std::memcpy(dst, dst - pitch, static_cast<size_t>(w) * 4);
+            continue;
+        }
         const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
-        uint32_t* out = px.data() + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x) out[x] = row[cols[static_cast<size_t>(x)]];
+        for (int x = 0; x < w; ++x) dst[x] = row[cols[static_cast<size_t>(x)]];
+        lastSy = sy;
     }
-    // Opaque art (window frames, bars) is kept in the window's format and copied, not blended.
-    bool opaque = std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
-    uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
-    SDL_Texture* copy = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy) return nullptr;
-    upload(copy, format, w, h, px);
+    if (direct) SDL_UnlockTexture(copy);
+    else upload(copy, format, w, h, px);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     auto& entry = _scaled.emplace(key, ScaledCopy{copy, w * h, _frame, opaque}).first->second;
     _scaledPixels += static_cast<size_t>(w) * h;
@@ -483,13 +510,17 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     uint8_t a = c.a8();
     if (a == 0) return;
     // A large see-through fill on the screen (a fading cover, the shade behind a window): the
-    // software renderer blends a copy of a solid picture at about half the cost of its blended fill.
+    // software renderer blends copies of a solid strip at about half the cost of its blended fill.
     if (_software && frect && a < 255 && frect->w * frect->h >= 65536) {
         SDL_Rect d{static_cast<int>(std::lround(frect->x)), static_cast<int>(std::lround(frect->y)),
                    static_cast<int>(std::lround(frect->w)), static_cast<int>(std::lround(frect->h))};
-        if (SDL_Texture* solid = solidPicture(c.withAlpha(1), d.w, d.h)) {
-            SDL_SetTextureAlphaMod(solid, a);
-            SDL_RenderCopy(_renderer, solid, nullptr, &d);
+        if (SDL_Texture* strip = solidStrip(c.withAlpha(1), d.w)) {
+            SDL_SetTextureAlphaMod(strip, a);
+            for (int y = 0; y < d.h; y += SOLID_STRIP_ROWS) {
+                int rows = std::min(SOLID_STRIP_ROWS, d.h - y);
+                SDL_Rect src{0, 0, d.w, rows}, dst{d.x, d.y + y, d.w, rows};
+                SDL_RenderCopy(_renderer, strip, &src, &dst);
+            }
             ++_drawCalls;
             return;
         }
@@ -502,25 +533,26 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     ++_drawCalls;
 }
 
-SDL_Texture* Renderer::solidPicture(Color c, int w, int h) {
+SDL_Texture* Renderer::solidStrip(Color c, int w) {
     uint32_t rgb = static_cast<uint32_t>(c.r8()) << 16 | static_cast<uint32_t>(c.g8()) << 8 | c.b8();
     for (auto it = _solids.begin(); it != _solids.end(); ++it)
-        if (it->rgb == rgb && it->w == w && it->h == h) {
+        if (it->rgb == rgb && it->w == w) {
             std::rotate(_solids.begin(), it, it + 1);  // most recently used first
             return _solids.front().texture;
         }
-    if (w <= 0 || h <= 0) return nullptr;
-    // In the window's own format (its blend with a whole-picture alpha is the quick one).
-    SDL_Texture* t = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (w <= 0) return nullptr;
+    // In the window's own format (its blend with a whole-picture alpha is the quick one). A strip,
+    // not the whole rectangle: making a window-sized picture costs more than a frame of blending.
+    SDL_Texture* t = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STATIC, w, SOLID_STRIP_ROWS);
     if (!t) return nullptr;
-    upload(t, _frameFormat, w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0xFF000000u | rgb));
+    upload(t, _frameFormat, w, SOLID_STRIP_ROWS, std::vector<uint32_t>(static_cast<size_t>(w) * SOLID_STRIP_ROWS, 0xFF000000u | rgb));
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     constexpr size_t KEPT = 3;  // the cover, a window's shade, one more
     if (_solids.size() >= KEPT) {
         SDL_DestroyTexture(_solids.back().texture);
         _solids.pop_back();
     }
-    _solids.insert(_solids.begin(), Solid{rgb, w, h, t});
+    _solids.insert(_solids.begin(), Solid{rgb, w, t});
     return t;
 }
 

@@ -150,8 +150,10 @@ private:
     // The part of the whole-factor world picture the window shows (whole pixels).
     IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
-    // A w x h picture of one opaque colour, kept for the next frames (a few at a time).
-    SDL_Texture* solidPicture(Color c, int w, int h);
+    // A strip w wide and SOLID_STRIP_ROWS tall of one opaque colour, kept for the next frames (a
+    // few at a time); a large fill copies it down its rectangle.
+    SDL_Texture* solidStrip(Color c, int w);
+    static constexpr int SOLID_STRIP_ROWS = 64;
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;
@@ -201,7 +203,7 @@ private:
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
     struct Solid {
         uint32_t rgb;
-        int w, h;
+        int w;
         SDL_Texture* texture;
     };
     std::vector<Solid> _solids;  // most recently used first

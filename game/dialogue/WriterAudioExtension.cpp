@@ -28,8 +28,7 @@ void WriterAudioExtension::awake() {
         targetAudioSource->setLoop(false);
     }
     if (beepSounds.empty()) {
-        auto clips = ke::loadAudioFolder(AudioManager::SE_PATH);
-        if (auto it = clips.find(AUDIO::SE_SYSTEM_TEXT); it != clips.end()) beepSounds.push_back(it->second);
+        if (auto beep = ke::findAudioClip(AudioManager::SE_PATH, AUDIO::SE_SYSTEM_TEXT)) beepSounds.push_back(std::move(beep));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
@@ -106,6 +107,21 @@ TEST(AudioClips, MusicLoopsAtLeastFortySecondsAndJoinsItsStart) {
         EXPECT_GT(rms(loop, n - window, window), 0.05 * whole) << "no gap at the end";
         EXPECT_GT(rms(loop, 0, window), 0.05 * whole) << "no gap at the start";
     }
+}
+
+// One clip looked up by name is the same file the folder listing finds, in either format.
+TEST(AudioClips, OneClipIsFoundByNameAsTheFolderFindsIt) {
+    auto se = folder("Audio/SE");
+    auto bgm = folder("Audio/BGM");
+    for (auto [dir, name, all] : {std::tuple{"Audio/SE", "system_text", &se}, std::tuple{"Audio/BGM", "Castle", &bgm}}) {
+        SCOPED_TRACE(name);
+        auto one = ke::findAudioClip(dir, name);
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->file(), all->at(name)->file());
+        EXPECT_EQ(one->frames(), all->at(name)->frames());
+    }
+    EXPECT_FALSE(ke::findAudioClip("Audio/SE", "no_such_sound"));
+    EXPECT_FALSE(ke::findAudioClip("Audio/SE", "Castle")) << "a name is looked up in its own folder only";
 }
 
 TEST(AudioClips, OpeningReadsOnlyTheHeaderAndUnreadableFilesAreRefused) {

@@ -130,7 +130,7 @@ TEST_F(SpriteDraw, SeeThroughFillsBlendLikeAnyOther) {
     for (float alpha : {0.25f, 0.5f, 0.9f}) {
         auto px = frame([&](Renderer& r) { r.fillWorld({-20, -20, 40, 40}, ground); },
                         [&](Renderer& r) {
-                            r.fillScreen({0, 0, 1280, 1920}, cover.withAlpha(alpha));
+                            r.fillScreen({0, 0, 1280, 1900}, cover.withAlpha(alpha));  // 950 window rows
                             r.fillScreen({100, 100, 40, 40}, cover.withAlpha(alpha));
                         });
         for (auto [x, y] : {std::pair{320, 480}, std::pair{60, 60}}) {  // under the large fill; under both
@@ -141,6 +141,12 @@ TEST_F(SpriteDraw, SeeThroughFillsBlendLikeAnyOther) {
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(int((got >> (8 * c)) & 0xFF), want[c], 3) << "alpha " << alpha << " at " << x << "," << y << " channel " << c;
         }
+        // The large fill is one even colour from its top row to its bottom one (no seams, no rows
+        // left out) and stops there.
+        int uneven = 0;
+        for (int y = 0; y < 950; ++y) uneven += win(px, WW - 1, y) != win(px, WW - 1, 0);
+        EXPECT_EQ(uneven, 0) << "alpha " << alpha;
+        EXPECT_NE(win(px, WW - 1, 955), win(px, WW - 1, 0)) << "alpha " << alpha;
     }
 }
 
