@@ -10,6 +10,7 @@
 #include "app/Monkey.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/gfx/Atlas.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
@@ -71,9 +72,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
-    // The fonts and the clips' headers are read on worker threads while the window, the sound and
-    // the scenes are set up.
+    // The fonts, the clips' headers and the pictures of the first screen (the windows' kit and the
+    // title) are read on worker threads while the window, the sound and the scenes are set up.
     ke::TextSystem::instance().prefetchFonts();
+    ke::Atlases::prefetch({"ui", "title"});
     AudioManager::PrefetchClips();
     // Sound: a real device when there is one, silence on a server; --audio-record captures the mix.
     ke::Audio::Settings audio;

@@ -121,6 +121,24 @@ const std::vector<std::string>& Atlases::standardSheets() {
     return sheets;
 }
 
+void Atlases::prefetch(std::vector<std::string> sheets) {
+    Renderer::instance().prefetchImages([dir = registry().dir, sheets = std::move(sheets)] {
+        // The picture a sheet names, by the same path Atlas::load makes of it; a sheet that cannot
+        // be read is left to the load, which reports it.
+        std::vector<std::string> images;
+        for (const auto& sheet : sheets) {
+            auto json = std::filesystem::path(dir) / (sheet + ".json");
+            std::ifstream in(json);
+            std::stringstream text;
+            text << in.rdbuf();
+            auto j = nlohmann::json::parse(text.str(), nullptr, false);
+            if (j.is_object() && j.contains("image") && j["image"].is_string())
+                images.push_back((json.parent_path() / j["image"].get<std::string>()).string());
+        }
+        return images;
+    });
+}
+
 AtlasPtr Atlases::get(const std::string& sheet) {
     auto& r = registry();
     auto it = r.loaded.find(sheet);

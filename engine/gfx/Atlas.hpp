@@ -64,6 +64,9 @@ public:
     static const std::string& directory();
     static void setDirectory(std::string dir);  // tests, tools
     static AtlasPtr get(const std::string& sheet);
+    // Start-up: the pictures of these sheets are decoded on a worker thread while the window
+    // opens, so that their first get() only makes the texture.
+    static void prefetch(std::vector<std::string> sheets);
     // A sprite or frame looked up over every sheet that is loaded or loadable (the standard ones).
     static const SpriteSet* findSprite(const std::string& name);
     static const SpriteFrame* findFrame(const std::string& name);

@@ -71,8 +71,6 @@ void Renderer::shutdown() {
     _cache.clear();
     for (auto& [key, c] : _scaled) SDL_DestroyTexture(c.copy);
     _scaled.clear();
-    for (auto& solid : _solids) SDL_DestroyTexture(solid.texture);
-    _solids.clear();
     _scaledPixels = 0;
     for (SDL_Texture** t : {&_worldTarget, &_scaledTarget, &_frameTexture})
         if (*t) SDL_DestroyTexture(*t), *t = nullptr;
@@ -81,19 +79,47 @@ void Renderer::shutdown() {
     _renderer = nullptr;
 }
 
+Renderer::Decoded Renderer::decode(const std::string& path) {
+    Decoded d;
+    d.path = path;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &d.w, &d.h, &n, 4);
+    if (!data) {
+        d.error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
+        return d;
+    }
+    d.rgba.resize(static_cast<size_t>(d.w) * d.h);
+    std::memcpy(d.rgba.data(), data, d.rgba.size() * 4);
+    stbi_image_free(data);
+    return d;
+}
+
+void Renderer::prefetchImages(std::function<std::vector<std::string>()> paths) {
+    if (_prefetched.valid()) return;
+    _prefetched = std::async(std::launch::async, [paths = std::move(paths)] {
+        std::vector<Decoded> images;
+        for (const auto& p : paths()) images.push_back(decode(p));
+        return images;
+    });
+}
+
 TexturePtr Renderer::loadTexture(const std::string& path) {
     for (auto& [p, t] : _cache)
         if (p == path) return t;
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
-        Log::error("texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read"));
+    if (_prefetched.valid()) _prefetchedImages = _prefetched.get();
+    auto ahead = std::find_if(_prefetchedImages.begin(), _prefetchedImages.end(), [&](const Decoded& d) { return d.path == path; });
+    Decoded image;
+    if (ahead != _prefetchedImages.end()) {
+        image = std::move(*ahead);
+        _prefetchedImages.erase(ahead);
+    } else {
+        image = decode(path);
+    }
+    if (image.rgba.empty()) {
+        Log::error("texture " + path + ": " + image.error);
         return nullptr;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    std::memcpy(pixels.data(), data, pixels.size() * 4);
-    stbi_image_free(data);
-    auto tex = createTexture(w, h, pixels);
+    auto tex = createTexture(image.w, image.h, image.rgba);
     if (tex) _cache.emplace_back(path, tex);
     return tex;
 }
@@ -201,6 +227,16 @@ KE_WIDE_VECTORS void mixRows(uint32_t* __restrict out, const uint32_t* __restric
     const auto wa = static_cast<uint16_t>(256 - w), wb = static_cast<uint16_t>(w);
     for (int i = 0; i < 4 * n; ++i)
         o[i] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(pa[i] * wa) + static_cast<uint16_t>(pb[i] * wb)) >> 8);
+}
+// A row of the window with one colour laid over it at alpha a: each byte becomes
+// (byte * (255 - a) + term) / 255, rounded, where term = colour byte * a + 128 (one a channel byte).
+KE_WIDE_VECTORS void blendSolidRow(uint32_t* __restrict row, const uint16_t* __restrict term, int n, uint16_t a) {
+    auto* p = reinterpret_cast<uint8_t*>(row);
+    const auto keep = static_cast<uint16_t>(255 - a);
+    for (int i = 0; i < 4 * n; ++i) {
+        const auto t = static_cast<uint16_t>(static_cast<uint16_t>(p[i] * keep) + term[i]);
+        p[i] = static_cast<uint8_t>(static_cast<uint16_t>(t + (t >> 8)) >> 8);
+    }
 }
 // first[i] becomes first[i] mixed with second[i] by its own weight (four, one a channel byte).
 KE_WIDE_VECTORS void mixWeighted(uint32_t* __restrict first, const uint32_t* __restrict second, const uint16_t* __restrict weights, int n) {
@@ -510,17 +546,11 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     uint8_t a = c.a8();
     if (a == 0) return;
     // A large see-through fill on the screen (a fading cover, the shade behind a window): the
-    // software renderer blends copies of a solid strip at about half the cost of its blended fill.
+    // software renderer's blended fill costs more than a whole frame of pictures.
     if (_software && frect && a < 255 && frect->w * frect->h >= 65536) {
         SDL_Rect d{static_cast<int>(std::lround(frect->x)), static_cast<int>(std::lround(frect->y)),
                    static_cast<int>(std::lround(frect->w)), static_cast<int>(std::lround(frect->h))};
-        if (SDL_Texture* strip = solidStrip(c.withAlpha(1), d.w)) {
-            SDL_SetTextureAlphaMod(strip, a);
-            for (int y = 0; y < d.h; y += SOLID_STRIP_ROWS) {
-                int rows = std::min(SOLID_STRIP_ROWS, d.h - y);
-                SDL_Rect src{0, 0, d.w, rows}, dst{d.x, d.y + y, d.w, rows};
-                SDL_RenderCopy(_renderer, strip, &src, &dst);
-            }
+        if (blendOnWindow(d, c, a)) {
             ++_drawCalls;
             return;
         }
@@ -533,27 +563,27 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     ++_drawCalls;
 }
 
-SDL_Texture* Renderer::solidStrip(Color c, int w) {
-    uint32_t rgb = static_cast<uint32_t>(c.r8()) << 16 | static_cast<uint32_t>(c.g8()) << 8 | c.b8();
-    for (auto it = _solids.begin(); it != _solids.end(); ++it)
-        if (it->rgb == rgb && it->w == w) {
-            std::rotate(_solids.begin(), it, it + 1);  // most recently used first
-            return _solids.front().texture;
-        }
-    if (w <= 0) return nullptr;
-    // In the window's own format (its blend with a whole-picture alpha is the quick one). A strip,
-    // not the whole rectangle: making a window-sized picture costs more than a frame of blending.
-    SDL_Texture* t = SDL_CreateTexture(_renderer, _frameFormat, SDL_TEXTUREACCESS_STATIC, w, SOLID_STRIP_ROWS);
-    if (!t) return nullptr;
-    upload(t, _frameFormat, w, SOLID_STRIP_ROWS, std::vector<uint32_t>(static_cast<size_t>(w) * SOLID_STRIP_ROWS, 0xFF000000u | rgb));
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    constexpr size_t KEPT = 3;  // the cover, a window's shade, one more
-    if (_solids.size() >= KEPT) {
-        SDL_DestroyTexture(_solids.back().texture);
-        _solids.pop_back();
+bool Renderer::blendOnWindow(SDL_Rect d, Color c, uint8_t a) {
+    // Straight into the window's pixels, once what is queued before it is drawn: several times
+    // quicker than any blend the software renderer has. Only on the window, in our pixel layout.
+    if (SDL_GetRenderTarget(_renderer) || !_window) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(_window);
+    if (!surface || SDL_MUSTLOCK(surface) ||
+        (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    SDL_Rect bounds{0, 0, surface->w, surface->h}, clip;
+    SDL_RenderGetClipRect(_renderer, &clip);
+    if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
+    if (!SDL_IntersectRect(&d, &bounds, &d)) return true;
+    if (SDL_RenderFlush(_renderer) != 0) return false;
+    const uint16_t colour[4] = {c.b8(), c.g8(), c.r8(), 255};  // bytes B, G, R, A in memory
+    std::vector<uint16_t> term(static_cast<size_t>(d.w) * 4);
+    for (size_t i = 0; i < term.size(); ++i) term[i] = static_cast<uint16_t>(colour[i % 4] * a + 128);
+    for (int y = d.y; y < d.y + d.h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch) + d.x;
+        blendSolidRow(row, term.data(), d.w, a);
     }
-    _solids.insert(_solids.begin(), Solid{rgb, w, t});
-    return t;
+    return true;
 }
 
 void Renderer::fillWorld(Rect r, Color c) {

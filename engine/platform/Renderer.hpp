@@ -9,6 +9,8 @@
 //  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, mapped
 //    onto the letterboxed 2:3 viewport of the window.
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -80,6 +82,9 @@ public:
 
     // Resources. PNG files are read with stb_image and cached by path.
     TexturePtr loadTexture(const std::string& path);
+    // Start-up: the pictures `paths()` names are decoded on a worker thread while the window opens;
+    // loadTexture takes each one from there (waiting for it if need be) instead of reading it again.
+    void prefetchImages(std::function<std::vector<std::string>()> paths);
     TexturePtr createTexture(int w, int h, const std::vector<uint32_t>& rgba);  // 0xAABBGGRR little-endian RGBA bytes
     void clearTextureCache();
 
@@ -150,10 +155,9 @@ private:
     // The part of the whole-factor world picture the window shows (whole pixels).
     IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
-    // A strip w wide and SOLID_STRIP_ROWS tall of one opaque colour, kept for the next frames (a
-    // few at a time); a large fill copies it down its rectangle.
-    SDL_Texture* solidStrip(Color c, int w);
-    static constexpr int SOLID_STRIP_ROWS = 64;
+    // Blends colour c at alpha a over rectangle d of the window's own pixels (clipped); false when
+    // the frame is not drawn where that can be done.
+    bool blendOnWindow(SDL_Rect d, Color c, uint8_t a);
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;
@@ -201,12 +205,6 @@ private:
         bool opaque;  // every pixel fully opaque: copied without blending when drawn untinted
     };
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
-    struct Solid {
-        uint32_t rgb;
-        int w;
-        SDL_Texture* texture;
-    };
-    std::vector<Solid> _solids;  // most recently used first
     size_t _scaledPixels = 0;
     uint64_t _frame = 0;
     int _windowW = 0, _windowH = 0;
@@ -217,6 +215,15 @@ private:
     bool _worldDrawn = true;
     std::vector<Rect> _clips;
     std::vector<std::pair<std::string, TexturePtr>> _cache;
+    struct Decoded {
+        std::string path;
+        int w = 0, h = 0;
+        std::vector<uint32_t> rgba;  // empty: not readable (`error` says why)
+        std::string error;
+    };
+    static Decoded decode(const std::string& path);  // safe on any thread
+    std::future<std::vector<Decoded>> _prefetched;
+    std::vector<Decoded> _prefetchedImages;
     int _drawCalls = 0;
 };
 

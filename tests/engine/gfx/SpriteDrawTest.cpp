@@ -5,8 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include "engine/core/Log.hpp"
 #include "engine/gfx/Atlas.hpp"
@@ -124,8 +129,8 @@ TEST_F(SpriteDraw, ASpriteStandsOnItsPivotPixelExactAndFlips) {
 }
 
 TEST_F(SpriteDraw, SeeThroughFillsBlendLikeAnyOther) {
-    // A fading cover over the whole screen and a small shade: the large one is drawn from a kept
-    // solid picture, the small one as a plain fill; both blend the same.
+    // A fading cover over the whole screen and a small shade: the large one is blended straight
+    // into the window's pixels, the small one is a plain fill; both blend the same.
     const Color ground = Color::rgb8(200, 40, 90), cover = Color::rgb8(8, 6, 14);
     for (float alpha : {0.25f, 0.5f, 0.9f}) {
         auto px = frame([&](Renderer& r) { r.fillWorld({-20, -20, 40, 40}, ground); },
@@ -148,6 +153,49 @@ TEST_F(SpriteDraw, SeeThroughFillsBlendLikeAnyOther) {
         EXPECT_EQ(uneven, 0) << "alpha " << alpha;
         EXPECT_NE(win(px, WW - 1, 955), win(px, WW - 1, 0)) << "alpha " << alpha;
     }
+    // Clipped (a window's shade inside its frame): nothing changes outside the clip.
+    auto bare = frame([&](Renderer& r) { r.fillWorld({-20, -20, 40, 40}, ground); }, [](Renderer&) {});
+    auto px = frame([&](Renderer& r) { r.fillWorld({-20, -20, 40, 40}, ground); },
+                    [&](Renderer& r) {
+                        r.pushClip({0, 0, 640, 1920});
+                        r.fillScreen({0, 0, 1280, 1920}, cover.withAlpha(0.5f));
+                        r.popClip();
+                    });
+    EXPECT_NE(win(px, 100, 480), win(bare, 100, 480));
+    EXPECT_EQ(win(px, 500, 480), win(bare, 500, 480));
+}
+
+// Pictures decoded ahead on the worker are each handed to the load of their own path; one that
+// cannot be read is reported by that load, naming the file, as if it had been read there.
+TEST_F(SpriteDraw, PicturesDecodedAheadAreTheOnesLoaded) {
+    auto dir = std::filesystem::temp_directory_path() / ("kestrune-prefetch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const uint32_t red = 0xFF0000FFu, blue = 0x80FF0000u;  // RGBA bytes, little-endian
+    std::vector<uint32_t> a(6, red), b(6, blue);
+    const std::string pa = (dir / "a.png").string(), pb = (dir / "b.png").string(), missing = (dir / "missing.png").string();
+    ASSERT_TRUE(stbi_write_png(pa.c_str(), 3, 2, 4, a.data(), 12));
+    ASSERT_TRUE(stbi_write_png(pb.c_str(), 2, 3, 4, b.data(), 8));
+    Renderer::instance().prefetchImages([=] { return std::vector<std::string>{pa, missing, pb}; });
+
+    std::vector<std::string> errors;
+    Log::setListener([&](const std::string& line, bool isError) {
+        if (isError) errors.push_back(line);
+    });
+    auto tb = Renderer::instance().loadTexture(pb);
+    auto ta = Renderer::instance().loadTexture(pa);
+    auto tm = Renderer::instance().loadTexture(missing);
+    Log::setListener(nullptr);
+    ASSERT_TRUE(ta && tb);
+    EXPECT_EQ(ta->width(), 3);
+    EXPECT_EQ(tb->height(), 3);
+    EXPECT_EQ(ta->pixels(), std::vector<uint32_t>(6, 0xFFFF0000u)) << "ARGB red";
+    EXPECT_EQ(tb->pixels(), std::vector<uint32_t>(6, 0x800000FFu)) << "ARGB half-seen blue";
+    EXPECT_TRUE(ta->opaque());
+    EXPECT_FALSE(tb->opaque());
+    EXPECT_FALSE(tm);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("missing.png"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
