@@ -3,8 +3,14 @@
 //                         the real time of the frames while the screen was fully covered; the work of
 //                         the change is what those frames took beyond a covered frame's own cost
 //                         (their median), summed.
+//   clock                 answers the system's monotonic clock in milliseconds, the clock the
+//                         benchmark reads when it starts the process: after `until scene Title`, the
+//                         moment the title's first frame was shown.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "app/Driver.hpp"
@@ -22,6 +28,13 @@ double timedFrame(Driver& d) {
 }  // namespace
 
 void RegisterBenchDriverCommands() {
+    Driver::AddCommand("clock", "clock", [](Driver&, const Driver::Args&) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+        return R::Output(text);
+    });
     Driver::AddCommand("change_timing", "change_timing SCENE", [](Driver& d, const Driver::Args& a) {
         if (a.size() != 1) return R::Fail("change_timing needs a scene name");
         auto r = d.Execute("goto " + a[0]);

@@ -37,6 +37,22 @@ def measure(cmd):
     return wall, usage.ru_maxrss
 
 
+def measure_shown(cmd):
+    """Seconds from starting cmd to the clock it prints once its first frame is shown (the last
+    number it writes), the wall seconds to its exit, and its peak resident memory (KiB)."""
+    t0 = time.clock_gettime(time.CLOCK_MONOTONIC)
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
+    out = p.stdout.read()
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.clock_gettime(time.CLOCK_MONOTONIC) - t0
+    if status != 0:
+        raise SystemExit(f"{' '.join(cmd)} failed with status {status}")
+    shown = [float(x) for x in out.split() if x.replace(".", "", 1).isdigit()]
+    if not shown:
+        raise SystemExit(f"{' '.join(cmd)} printed no clock")
+    return shown[-1] / 1000 - t0, wall, usage.ru_maxrss
+
+
 def ask(lines):
     """Runs the game on a script from standard input; its answer lines."""
     out = subprocess.run([game, "--headless", "--script", "-", "--data-dir", data_dir()], input="\n".join(lines) + "\n",
@@ -105,15 +121,16 @@ clear_ir = (clear_runs[long_] - clear_runs[short]) / frames
 # --- start to the title, and peak memory ---------------------------------------------------------
 shown_script = os.path.join(root, "bench/startup/title_shown.kes")
 ready_script = os.path.join(root, "bench/startup/title_ready.kes")
-shown = [measure([game, "--headless", "--script", shown_script, "--data-dir", data_dir()]) for _ in range(runs)]
+shown = [measure_shown([game, "--headless", "--script", shown_script, "--data-dir", data_dir()]) for _ in range(runs)]
 ready = [measure([game, "--headless", "--script", ready_script, "--data-dir", data_dir()]) for _ in range(runs)]
 in_room = [measure([game, "--headless", "--script", script(["until idle 60", f"goto {place}", "until idle 30", "frames 60", "quit"]),
                     "--data-dir", data_dir()]) for _ in range(max(1, runs // 2))]
-b = [measure([bare, "--size", size]) for _ in range(runs)]
-bw, bm = statistics.median(x[0] for x in b), max(x[1] for x in b)
-sw = statistics.median(x[0] for x in shown)
+b = [measure_shown([bare, "--size", size, "--clock"]) for _ in range(runs)]
+bw, bx = (statistics.median(x[i] for x in b) for i in (0, 1))
+bm = max(x[2] for x in b)
+sw, sx = (statistics.median(x[i] for x in shown) for i in (0, 1))
 rw = statistics.median(x[0] for x in ready)
-gm = max(x[1] for x in shown + ready + in_room)
+gm = max([x[2] for x in shown] + [x[1] for x in ready + in_room])
 
 # --- a room change: the frames behind the full cover, less what a covered frame costs anyway ------
 others = [s for s in ("Title", place) if s]
@@ -145,6 +162,7 @@ rows = [
     ("  render (Ir/frame)", render_ir, bare_ir, render_ir / bare_ir, "", None),
     ("  frame against a cleared window*", frame_ir, clear_ir, frame_ir / clear_ir, "", None),
     ("start to interactive title (s)", sw, bw, sw / bw, "<= 1.5x bare", sw / bw <= 1.5),
+    ("  start to exit, after that frame (s)", sx, bx, sx / bx, "", None),
     ("start to fully revealed title (s)", rw, bw, rw / bw, "", None),
     ("peak memory (MiB)", gm / 1024, bm / 1024, gm / bm, "<= bare + 40", gm / 1024 <= bm / 1024 + 40),
     ("room change behind the cover (ms)", work_ms, covered_frame_ms, work_ms / covered_frame_ms, "<= 50 ms", work_ms <= 50),
@@ -172,7 +190,8 @@ print(f"(reference: the bare SDL program at {size}, a full frame of pixel art sc
       f"{short}..{long_} differenced; times median of {runs} runs, headless, software renderer; memory the largest of "
       f"the runs, title and room)")
 print("* the bare program clearing the window and filling one rectangle, drawing no picture")
-print("  interactive: the first title frame, when its reveal starts and its buttons take taps")
+print("  interactive: the first title frame, when its reveal starts and its buttons take taps, against the bare")
+print("  program's first frame: each prints the monotonic clock once that frame is shown")
 print("  fully revealed: the title's 0.75 s reveal included, drawn as fast as the machine goes on the virtual clock")
 print("  room change: the reference is a covered frame's own cost; work = covered frames' time less that cost")
 shutil.rmtree(work, ignore_errors=True)

@@ -3,8 +3,11 @@
 // picture at the game's art resolution (16 art pixels a unit, 20 units tall), scaled up to the
 // window by the renderer with a whole-number logical size. Start-up runs draw one frame and quit;
 // with --frames N it draws N frames (the reference for per-frame costs). --clear-only draws only
-// a cleared window and one rectangle, the floor under any drawing at all.
+// a cleared window and one rectangle, the floor under any drawing at all. --clock prints the
+// system's monotonic clock in milliseconds once the first frame is shown (the benchmark's start to
+// first frame).
 #include <SDL.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +17,12 @@
 
 int main(int argc, char** argv) {
     int w = 640, h = 960, frames = 1;
-    bool clearOnly = false;
+    bool clearOnly = false, clock = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) std::sscanf(argv[++i], "%dx%d", &w, &h);
         else if (!std::strcmp(argv[i], "--clear-only")) clearOnly = true;
+        else if (!std::strcmp(argv[i], "--clock")) clock = true;
     }
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -54,6 +58,12 @@ int main(int argc, char** argv) {
             SDL_RenderFillRect(r, &rect);
         }
         SDL_RenderPresent(r);
+        if (clock && i == 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("%.3f\n", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
+            std::fflush(stdout);
+        }
     }
     if (art) SDL_DestroyTexture(art);
     SDL_DestroyRenderer(r);
