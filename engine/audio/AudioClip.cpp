@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 
@@ -24,6 +26,18 @@ bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out
     if (fileSize) *fileSize = size_t(size);
     out.resize(std::min(size_t(size), limit));
     in.seekg(0);
+    return bool(in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size())));
+}
+
+// The last `n` bytes of the file (all of it when it is shorter).
+bool readTail(const std::filesystem::path& file, size_t n, std::vector<unsigned char>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size < 0) return false;
+    out.resize(std::min(size_t(size), n));
+    in.seekg(std::streamoff(size_t(size) - out.size()));
     return bool(in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size())));
 }
 
@@ -92,12 +106,61 @@ int64_t lastGranule(const std::vector<unsigned char>& d) {
     return -1;
 }
 
-int64_t commentValue(const stb_vorbis_comment& c, const char* key) {
-    size_t n = std::strlen(key);
-    for (int i = 0; i < c.comment_list_length; ++i) {
-        const char* s = c.comment_list[i];
-        if (strncasecmp(s, key, n) == 0 && s[n] == '=') return std::atoll(s + n + 1);
+// What the two opening packets of an Ogg Vorbis stream say (the identification and the comment
+// header): enough to open a clip without setting up the decoder.
+struct VorbisHeader {
+    int channels = 0, rate = 0;
+    std::vector<std::string> comments;
+};
+
+// Reads those packets from `d`, the file's first bytes, joining them across pages; false when they
+// are not both there or are not Vorbis headers.
+bool readVorbisHeader(const std::vector<unsigned char>& d, VorbisHeader& h) {
+    std::string packets[2];
+    int done = 0;
+    for (size_t page = 0; done < 2;) {
+        if (page + 27 > d.size() || std::memcmp(&d[page], "OggS", 4) != 0 || d[page + 4] != 0) return false;
+        size_t segments = d[page + 26], body = page + 27 + segments;
+        if (body > d.size()) return false;
+        for (size_t i = 0; i < segments; ++i) {
+            size_t len = d[page + 27 + i];
+            if (body + len > d.size()) return false;
+            if (done < 2) {
+                packets[done].append(reinterpret_cast<const char*>(&d[body]), len);
+                if (len < 255) ++done;
+            }
+            body += len;
+        }
+        page = body;
     }
+    const std::string& id = packets[0];
+    const std::string& notes = packets[1];
+    auto u8 = [](const std::string& p, size_t at) { return static_cast<unsigned char>(p[at]); };
+    auto u32 = [](const std::string& p, size_t at) { return le32(reinterpret_cast<const unsigned char*>(p.data()) + at); };
+    if (id.size() < 30 || u8(id, 0) != 1 || id.compare(1, 6, "vorbis") != 0 || u32(id, 7) != 0 || !(u8(id, 29) & 1)) return false;
+    h.channels = u8(id, 11);
+    h.rate = int(u32(id, 12));
+    if (notes.size() < 11 || u8(notes, 0) != 3 || notes.compare(1, 6, "vorbis") != 0) return false;
+    size_t at = 7;
+    auto skip = [&](size_t n) { return n <= notes.size() - at ? (at += n, true) : false; };
+    if (!skip(4) || !skip(u32(notes, 7)) || notes.size() - at < 4) return false;
+    uint32_t count = u32(notes, at);
+    at += 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (notes.size() - at < 4) return false;
+        size_t len = u32(notes, at);
+        at += 4;
+        if (len > notes.size() - at) return false;
+        h.comments.push_back(notes.substr(at, len));
+        at += len;
+    }
+    return h.rate > 0;
+}
+
+int64_t commentValue(const std::vector<std::string>& comments, const char* key) {
+    size_t n = std::strlen(key);
+    for (const auto& c : comments)
+        if (c.size() > n && strncasecmp(c.c_str(), key, n) == 0 && c[n] == '=') return std::atoll(c.c_str() + n + 1);
     return -1;
 }
 
@@ -106,10 +169,11 @@ int64_t commentValue(const stb_vorbis_comment& c, const char* key) {
 std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    // A WAV file's first chunks are enough; an OGG file is read whole (its length is on its last page).
+    // A WAV file's first chunks are enough; an OGG file's first pages and its last (its length is
+    // the position on its last page).
     std::vector<unsigned char> data;
     size_t fileSize = 0;
-    if (!readFile(file, data, &fileSize, ext == ".wav" ? 4096 : SIZE_MAX)) {
+    if (!readFile(file, data, &fileSize, ext == ".wav" ? 4096 : 65536)) {
         Log::error("audio: cannot read " + file.string());
         return nullptr;
     }
@@ -132,25 +196,35 @@ std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
         return clip;
     }
     if (ext == ".ogg") {
-        int error = 0;
-        stb_vorbis* v = stb_vorbis_open_memory(data.data(), int(data.size()), &error, nullptr);
-        if (!v) {
-            Log::error("audio: " + file.string() + ": not a readable OGG Vorbis file");
-            return nullptr;
-        }
-        stb_vorbis_info info = stb_vorbis_get_info(v);
         clip->_isOgg = true;
-        clip->_rate = int(info.sample_rate);
-        clip->_channels = info.channels;
-        int64_t length = lastGranule(data);
-        clip->_frames = length >= 0 ? length : stb_vorbis_stream_length_in_samples(v);
-        stb_vorbis_comment c = stb_vorbis_get_comment(v);
-        int64_t start = commentValue(c, "LOOPSTART"), loopLength = commentValue(c, "LOOPLENGTH");
+        VorbisHeader h;
+        std::vector<unsigned char> tail;
+        int64_t length = -1;
+        if (readVorbisHeader(data, h) && readTail(file, 65536, tail)) length = lastGranule(tail);
+        if (length < 0) {
+            // Not laid out as expected (long comments, no position at the end): the whole file
+            // through the decoder.
+            int error = 0;
+            stb_vorbis* v = readFile(file, data) ? stb_vorbis_open_memory(data.data(), int(data.size()), &error, nullptr) : nullptr;
+            if (!v) {
+                Log::error("audio: " + file.string() + ": not a readable OGG Vorbis file");
+                return nullptr;
+            }
+            stb_vorbis_info info = stb_vorbis_get_info(v);
+            stb_vorbis_comment c = stb_vorbis_get_comment(v);
+            h = VorbisHeader{info.channels, int(info.sample_rate), {c.comment_list, c.comment_list + c.comment_list_length}};
+            length = lastGranule(data);
+            if (length < 0) length = stb_vorbis_stream_length_in_samples(v);
+            stb_vorbis_close(v);
+        }
+        clip->_rate = h.rate;
+        clip->_channels = h.channels;
+        clip->_frames = length;
+        int64_t start = commentValue(h.comments, "LOOPSTART"), loopLength = commentValue(h.comments, "LOOPLENGTH");
         if (start >= 0 && loopLength > 0 && start + loopLength <= clip->_frames) {
             clip->_loopStart = start;
             clip->_frames = loopLength;
         }
-        stb_vorbis_close(v);
         if (clip->_channels < 1 || clip->_channels > 2) {
             Log::error("audio: " + file.string() + ": only mono and stereo are supported");
             return nullptr;
