@@ -6,7 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <iterator>
+#include <functional>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/core/Log.hpp"
@@ -163,6 +168,47 @@ TEST(AudioClips, OpeningReadsOnlyTheHeaderAndUnreadableFilesAreRefused) {
         EXPECT_EQ(clip->frames(), 400);
         ASSERT_EQ(clip->samples().size(), 400u);
         EXPECT_EQ(clip->samples()[399], int16_t(399 * 50));
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A music file is opened from its headers alone; one whose headers are damaged is refused, naming
+// the file, and the same file intact opens as the shipped one does.
+TEST(AudioClips, DamagedMusicHeadersAreRefused) {
+    auto castle = folder("Audio/BGM").at("Castle");
+    std::ifstream in(castle->file(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto dir = std::filesystem::temp_directory_path() / ("kestrune_ogg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    ke::Log::setQuiet(true);
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool opens;
+    };
+    size_t id = bytes.find("\x01vorbis");
+    ASSERT_NE(id, std::string::npos);
+    const Case cases[] = {
+        {"intact", [](std::string&) {}, true},
+        {"not vorbis", [&](std::string& b) { b[id + 6] = 'z'; }, false},
+        {"three channels", [&](std::string& b) { b[id + 11] = 3; }, false},
+        {"cut inside the first page", [](std::string& b) { b.resize(40); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string b = bytes;
+        c.damage(b);
+        auto file = dir / "damaged.ogg";
+        std::ofstream(file, std::ios::binary) << b;
+        int errors = ke::Log::errorCount();
+        auto clip = ke::AudioClip::open(file);
+        EXPECT_EQ(bool(clip), c.opens);
+        EXPECT_EQ(ke::Log::errorCount(), errors + (c.opens ? 0 : 1));
+        if (clip) {
+            EXPECT_EQ(clip->frames(), castle->frames());
+            EXPECT_EQ(clip->sampleRate(), castle->sampleRate());
+            EXPECT_EQ(clip->channels(), castle->channels());
+        }
     }
     std::filesystem::remove_all(dir);
 }
