@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <iterator>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <tuple>
 
 #include <unistd.h>
