@@ -18,7 +18,10 @@ const AnimationClip* SpriteSet::state(const std::string& n) const {
 }
 
 std::shared_ptr<Atlas> Atlas::fromJson(const std::string& text, TexturePtr texture, const std::string& what) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    return fromParsed(nlohmann::json::parse(text, nullptr, false), std::move(texture), what);
+}
+
+std::shared_ptr<Atlas> Atlas::fromParsed(const nlohmann::json& j, TexturePtr texture, const std::string& what) {
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error(what + ": not a JSON object");
     auto atlas = std::make_shared<Atlas>();
     atlas->_texture = texture;
@@ -81,7 +84,7 @@ std::shared_ptr<Atlas> Atlas::load(const std::string& jsonPath) {
             tex = Renderer::instance().loadTexture(png.string());
             if (!tex) Log::error("atlas image not loaded: " + png.string());
         }
-        return fromJson(ss.str(), tex, jsonPath);
+        return fromParsed(j, tex, jsonPath);
     } catch (const std::exception& e) {
         Log::error(e.what());
         return nullptr;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.hpp"
 #include "engine/platform/Renderer.hpp"
 
@@ -51,6 +53,7 @@ public:
     const TexturePtr& texture() const { return _texture; }
 
 private:
+    static std::shared_ptr<Atlas> fromParsed(const nlohmann::json& j, TexturePtr texture, const std::string& what);
     TexturePtr _texture;
     std::map<std::string, SpriteFrame> _frames;
     std::map<std::string, SpriteSet> _sprites;

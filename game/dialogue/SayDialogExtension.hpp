@@ -95,7 +95,6 @@ private:
     int _visible = 0, _total = 0;
     float _progress = 0, _pause = 0;
     std::function<void()> _onRead;
-    int _shownFrame = -1;
     bool _fading = false;
     float _confirmHeld = 0, _shownComplete = 0;
 };
