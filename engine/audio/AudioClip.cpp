@@ -173,7 +173,7 @@ std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
     // the position on its last page).
     std::vector<unsigned char> data;
     size_t fileSize = 0;
-    if (!readFile(file, data, &fileSize, ext == ".wav" ? 4096 : 65536)) {
+    if (!readFile(file, data, &fileSize, ext == ".wav" ? 4096 : 8192)) {
         Log::error("audio: cannot read " + file.string());
         return nullptr;
     }
@@ -200,7 +200,7 @@ std::shared_ptr<AudioClip> AudioClip::open(const std::filesystem::path& file) {
         VorbisHeader h;
         std::vector<unsigned char> tail;
         int64_t length = -1;
-        if (readVorbisHeader(data, h) && readTail(file, 65536, tail)) length = lastGranule(tail);
+        if (readVorbisHeader(data, h) && readTail(file, 8192, tail)) length = lastGranule(tail);
         if (length < 0) {
             // Not laid out as expected (long comments, no position at the end): the whole file
             // through the decoder.

@@ -119,19 +119,20 @@ TexturePtr Renderer::loadTexture(const std::string& path) {
         Log::error("texture " + path + ": " + image.error);
         return nullptr;
     }
-    auto tex = createTexture(image.w, image.h, image.rgba);
+    auto tex = createTexture(image.w, image.h, std::move(image.rgba));
     if (tex) _cache.emplace_back(path, tex);
     return tex;
 }
 
-TexturePtr Renderer::createTexture(int w, int h, const std::vector<uint32_t>& rgba) {
-    if (!_renderer || w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h) return nullptr;
-    std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
+TexturePtr Renderer::createTexture(int w, int h, std::vector<uint32_t> pixels) {
+    if (!_renderer || w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h) return nullptr;
+    // Turned into 0xAARRGGBB where they are (a picture handed over is not copied again).
+    std::vector<uint32_t> argb = std::move(pixels);
+    argb.resize(static_cast<size_t>(w) * h);
     bool opaque = true;
-    for (size_t i = 0; i < argb.size(); ++i) {
-        uint32_t p = rgba[i];  // bytes R, G, B, A
-        argb[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    for (uint32_t& p : argb) {  // bytes R, G, B, A
         opaque = opaque && (p >> 24) == 0xFF;
+        p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
     // Art with transparency is stored as 0xAARRGGBB, the window's channel order (the software
     // renderer blends fastest without a channel swap); opaque art in the window's own format, so

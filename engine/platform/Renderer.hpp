@@ -85,7 +85,7 @@ public:
     // Start-up: the pictures `paths()` names are decoded on a worker thread while the window opens;
     // loadTexture takes each one from there (waiting for it if need be) instead of reading it again.
     void prefetchImages(std::function<std::vector<std::string>()> paths);
-    TexturePtr createTexture(int w, int h, const std::vector<uint32_t>& rgba);  // 0xAABBGGRR little-endian RGBA bytes
+    TexturePtr createTexture(int w, int h, std::vector<uint32_t> rgba);  // 0xAABBGGRR little-endian RGBA bytes
     void clearTextureCache();
 
     // Frame.

@@ -255,7 +255,7 @@ TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int l
             uint32_t* dst = &big[static_cast<size_t>(y) * w * k];
             for (int x = 0; x < w * k; ++x) dst[x] = row[x / k];
         }
-        return r.createTexture(w * k, th * k, big);
+        return r.createTexture(w * k, th * k, std::move(big));
     };
     LineTexture out;
     out.x0 = x0;
