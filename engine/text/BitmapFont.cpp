@@ -156,7 +156,7 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
             font->_atlasH = h.atlasH;
             atlasName = h.atlas;
             font->_glyphs.reserve(static_cast<size_t>(std::max(0, h.glyphs)));
-            font->_index.assign(0x10000, -1);
+            font->_index.assign(0x10000, NO_GLYPH);
             header = true;
             continue;
         }
@@ -173,7 +173,8 @@ std::shared_ptr<BitmapFont> BitmapFont::load(const std::string& metricsPath) {
         g.w = static_cast<uint8_t>(v[3]), g.h = static_cast<uint8_t>(v[4]);
         g.left = static_cast<int8_t>(v[5]), g.top = static_cast<int8_t>(v[6]);
         g.advance = static_cast<uint8_t>(v[7]);
-        font->_index[static_cast<size_t>(v[0])] = static_cast<int32_t>(font->_glyphs.size());
+        if (font->_glyphs.size() >= NO_GLYPH) return fail("more glyphs than a font can hold");
+        font->_index[static_cast<size_t>(v[0])] = static_cast<uint16_t>(font->_glyphs.size());
         font->_glyphs.push_back(g);
     }
     if (!header) return fail("no header");

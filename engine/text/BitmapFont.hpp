@@ -32,8 +32,8 @@ public:
     // Null when the font has no glyph for the code point.
     const Glyph* find(char32_t cp) const {
         if (cp < _index.size()) {
-            int32_t i = _index[cp];
-            return i >= 0 ? &_glyphs[static_cast<size_t>(i)] : nullptr;
+            uint16_t i = _index[cp];
+            return i != NO_GLYPH ? &_glyphs[i] : nullptr;
         }
         return nullptr;
     }
@@ -51,7 +51,8 @@ private:
     int _atlasW = 0, _atlasH = 0, _rowBytes = 0;
     std::vector<uint8_t> _atlas;    // one bit a pixel, rows of _rowBytes, the leftmost pixel in the top bit
     std::vector<Glyph> _glyphs;
-    std::vector<int32_t> _index;    // code point -> glyph (the Basic Multilingual Plane)
+    static constexpr uint16_t NO_GLYPH = 0xFFFF;
+    std::vector<uint16_t> _index;   // code point -> glyph (the Basic Multilingual Plane)
 };
 
 // Code points that are not drawn at all (line breaks, carriage returns, zero-width marks).
