@@ -410,6 +410,59 @@ size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
     return static_cast<size_t>(h);
 }
 
+namespace {
+// True when every pixel of region `s` (inside the texture) is opaque.
+bool regionOpaque(const Texture& t, const IRect& s) {
+    if (t.opaque()) return true;
+    for (int y = s.y; y < s.y + s.h; ++y) {
+        const uint32_t* row = t.pixels().data() + static_cast<size_t>(y) * t.width() + s.x;
+        if (!std::all_of(row, row + s.w, [](uint32_t p) { return (p >> 24) == 0xFF; })) return false;
+    }
+    return true;
+}
+
+// Region `s` of texture `t` drawn w x h (nearest neighbour, each window pixel sampling its centre,
+// optionally mirrored): the part `part` of that picture written to `out`, rows `pitch` pixels
+// apart. A row that samples the same art row as the one above is a copy of it.
+void sampleNearest(const Texture& t, const IRect& s, int w, int h, bool flipX, IRect part, uint32_t* out, size_t pitch) {
+    std::vector<int> cols(static_cast<size_t>(part.w));
+    for (int x = 0; x < part.w; ++x) {
+        int sx = static_cast<int>((static_cast<int64_t>(2 * (part.x + x) + 1) * s.w) / (2 * w));
+        cols[static_cast<size_t>(x)] = s.x + (flipX ? s.w - 1 - sx : sx);
+    }
+    int lastSy = -1;
+    for (int y = 0; y < part.h; ++y) {
+        int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * (part.y + y) + 1) * s.h) / (2 * h));
+        uint32_t* dst = out + static_cast<size_t>(y) * pitch;
+        if (sy == lastSy) {
+            std::memcpy(dst, dst - pitch, static_cast<size_t>(part.w) * 4);
+            continue;
+        }
+        const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
+        for (int x = 0; x < part.w; ++x) dst[x] = row[cols[static_cast<size_t>(x)]];
+        lastSy = sy;
+    }
+}
+}  // namespace
+
+bool Renderer::copyOpaqueOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX) {
+    // Opaque art drawn as it is (the picture of a scene, window frames): copied straight into the
+    // window's pixels, scaled on the way, with no blown-up copy to make and keep.
+    const Texture& t = *region.texture;
+    const IRect& s = region.src;
+    SDL_Surface* surface = windowSurface();
+    if (!surface || t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 ||
+        s.x + s.w > t.width() || s.y + s.h > t.height() || !regionOpaque(t, s))
+        return false;
+    SDL_Rect visible = d;
+    if (!clipToWindow(surface, visible)) return true;
+    if (SDL_RenderFlush(_renderer) != 0) return false;
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(visible.y) * surface->pitch) + visible.x;
+    sampleNearest(t, s, d.w, d.h, flipX, {visible.x - d.x, visible.y - d.y, visible.w, visible.h}, out,
+                  static_cast<size_t>(surface->pitch) / 4);
+    return true;
+}
+
 const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, int w, int h, bool flipX) {
     const Texture& t = *region.texture;
     ScaledKey key{t.id(), region.src, w, h, flipX};
@@ -422,11 +475,7 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
         s.y + s.h > t.height() || static_cast<size_t>(w) * h > MAX_SCALED_PIXELS)
         return nullptr;
     // Opaque art (window frames, bars) is kept in the window's format and copied, not blended.
-    bool opaque = true;
-    for (int y = s.y; y < s.y + s.h && opaque; ++y) {
-        const uint32_t* row = t.pixels().data() + static_cast<size_t>(y) * t.width() + s.x;
-        opaque = std::all_of(row, row + s.w, [](uint32_t p) { return (p >> 24) == 0xFF; });
-    }
+    bool opaque = regionOpaque(t, s);
     uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};
     // In our own pixel layout the copy is written straight into the texture; otherwise it is made
     // in memory and converted on the way in.
@@ -446,25 +495,7 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
         px.resize(static_cast<size_t>(w) * h);
         out = px.data();
     }
-    // Nearest neighbour, sampling each window pixel's centre; a row that samples the same art row
-    // as the one above is a copy of it.
-    std::vector<int> cols(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) {
-        int sx = static_cast<int>((static_cast<int64_t>(2 * x + 1) * s.w) / (2 * w));
-        cols[static_cast<size_t>(x)] = s.x + (flipX ? s.w - 1 - sx : sx);
-    }
-    int lastSy = -1;
-    for (int y = 0; y < h; ++y) {
-        int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * y + 1) * s.h) / (2 * h));
-        uint32_t* dst = out + static_cast<size_t>(y) * pitch;
-        if (sy == lastSy) {
-            std::memcpy(dst, dst - pitch, static_cast<size_t>(w) * 4);
-            continue;
-        }
-        const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
-        for (int x = 0; x < w; ++x) dst[x] = row[cols[static_cast<size_t>(x)]];
-        lastSy = sy;
-    }
+    sampleNearest(t, s, w, h, flipX, {0, 0, w, h}, out, static_cast<size_t>(pitch));
     if (direct) SDL_UnlockTexture(copy);
     else upload(copy, format, w, h, px);
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
@@ -564,18 +595,29 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     ++_drawCalls;
 }
 
-bool Renderer::blendOnWindow(SDL_Rect d, Color c, uint8_t a) {
-    // Straight into the window's pixels, once what is queued before it is drawn: several times
-    // quicker than any blend the software renderer has. Only on the window, in our pixel layout.
-    if (SDL_GetRenderTarget(_renderer) || !_window) return false;
+SDL_Surface* Renderer::windowSurface() const {
+    // The software renderer draws into the window's own pixels; drawing there ourselves (once what
+    // is queued before is drawn) is several times quicker than its blends and scaled copies. Only
+    // on the window, in our pixel layout.
+    if (!_software || SDL_GetRenderTarget(_renderer) || !_window) return nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(_window);
     if (!surface || SDL_MUSTLOCK(surface) ||
         (surface->format->format != SDL_PIXELFORMAT_RGB888 && surface->format->format != SDL_PIXELFORMAT_ARGB8888))
-        return false;
+        return nullptr;
+    return surface;
+}
+
+bool Renderer::clipToWindow(SDL_Surface* surface, SDL_Rect& d) const {
     SDL_Rect bounds{0, 0, surface->w, surface->h}, clip;
     SDL_RenderGetClipRect(_renderer, &clip);
-    if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&bounds, &clip, &bounds)) return true;
-    if (!SDL_IntersectRect(&d, &bounds, &d)) return true;
+    if (!SDL_RectEmpty(&clip) && !SDL_IntersectRect(&bounds, &clip, &bounds)) return false;
+    return SDL_IntersectRect(&d, &bounds, &d) == SDL_TRUE;
+}
+
+bool Renderer::blendOnWindow(SDL_Rect d, Color c, uint8_t a) {
+    SDL_Surface* surface = windowSurface();
+    if (!surface) return false;
+    if (!clipToWindow(surface, d)) return true;
     if (SDL_RenderFlush(_renderer) != 0) return false;
     const uint16_t colour[4] = {c.b8(), c.g8(), c.r8(), 255};  // bytes B, G, R, A in memory
     std::vector<uint16_t> term(static_cast<size_t>(d.w) * 4);
@@ -620,6 +662,11 @@ void Renderer::drawScreen(const TextureRegion& region, Rect dst, Color tint, boo
     if (d.w <= 0 || d.h <= 0) return;
     SDL_Rect src{region.src.x, region.src.y, region.src.w, region.src.h};
     int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
+    if (_software && rot == 0 && tint.r8() == 255 && tint.g8() == 255 && tint.b8() == 255 && tint.a8() == 255 &&
+        copyOpaqueOnWindow(region, {static_cast<int>(d.x), static_cast<int>(d.y), w, h}, flipX)) {
+        ++_drawCalls;
+        return;
+    }
     if (_software && rot == 0 && (w != src.w || h != src.h) && !region.texture->pixels().empty())
         if (const ScaledCopy* copy = scaledCopy(region, w, h, flipX)) {
             setTint(copy->copy, tint, copy->opaque);

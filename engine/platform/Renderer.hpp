@@ -22,6 +22,7 @@
 struct SDL_FRect;
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
@@ -155,9 +156,16 @@ private:
     // The part of the whole-factor world picture the window shows (whole pixels).
     IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
+    // The window's pixels when this frame can be drawn straight into them (null otherwise), and a
+    // rectangle cut to them and to the clip (false: nothing of it shows).
+    SDL_Surface* windowSurface() const;
+    bool clipToWindow(SDL_Surface* surface, SDL_Rect& d) const;
     // Blends colour c at alpha a over rectangle d of the window's own pixels (clipped); false when
     // the frame is not drawn where that can be done.
     bool blendOnWindow(SDL_Rect d, Color c, uint8_t a);
+    // Copies opaque art into rectangle d of the window's own pixels (nearest, clipped); false when
+    // that cannot be done here.
+    bool copyOpaqueOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX);
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;

@@ -216,6 +216,44 @@ TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
     }
 }
 
+// Opaque art on the screen is copied into the window pixel for pixel as its blow-up would show it:
+// scaled (by a whole factor and not), mirrored, cut by the clip, and drawn over what is under it.
+TEST_F(SpriteDraw, OpaqueScreenArtIsCopiedAsItsBlowUp) {
+    const int TW = 8, TH = 6;
+    std::vector<uint32_t> rgba(TW * TH);
+    for (int i = 0; i < TW * TH; ++i) rgba[size_t(i)] = 0xFF000000u | uint32_t(i * 5) << 16 | uint32_t(255 - i * 3) << 8 | uint32_t(i * 7);
+    auto tex = Renderer::instance().createTexture(TW, TH, rgba);
+    ASSERT_TRUE(tex && tex->opaque());
+    TextureRegion region{tex, {0, 0, TW, TH}};
+    auto texel = [&](int x, int y) { return rgba[size_t(y) * TW + x] & 0xFFFFFFu; };  // bytes R, G, B
+    struct Case {
+        const char* name;
+        int w, h;  // window pixels
+        bool mirrored;
+        bool clipped;  // to the left half of the picture
+    };
+    for (const Case& c : {Case{"three times", 24, 18, false, false}, Case{"mirrored", 24, 18, true, false},
+                          Case{"not a whole factor", 21, 13, false, false}, Case{"clipped", 24, 18, true, true}}) {
+        SCOPED_TRACE(c.name);
+        const int x0 = 100, y0 = 150;
+        auto px = frame([](Renderer&) {}, [&](Renderer& r) {
+            r.fillScreen({0, 0, 1280, 1920}, Color::rgb8(9, 9, 9));
+            if (c.clipped) r.pushClip({x0 * 2.0f, y0 * 2.0f, c.w * 1.0f, c.h * 2.0f});
+            r.drawScreen(region, {x0 * 2.0f, y0 * 2.0f, c.w * 2.0f, c.h * 2.0f}, Color::white(), c.mirrored);
+            if (c.clipped) r.popClip();
+        });
+        int bad = 0;
+        for (int y = -1; y <= c.h; ++y)
+            for (int x = -1; x <= c.w; ++x) {
+                bool inside = x >= 0 && y >= 0 && x < c.w && y < c.h && (!c.clipped || x < c.w / 2);
+                int sx = (2 * x + 1) * TW / (2 * c.w), sy = (2 * y + 1) * TH / (2 * c.h);
+                uint32_t want = inside ? texel(c.mirrored ? TW - 1 - sx : sx, sy) : 0x090909u;
+                bad += win(px, x0 + x, y0 + y) != want;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
 TEST_F(SpriteDraw, AnimatedPropsStartInTheirFirstStateAndPlayOthers) {
     GameObject chest("Chest", nullptr);
     Animator* anim = addAnimatedSprite(chest, "Chest", SortingLayer::Default);
