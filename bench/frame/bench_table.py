@@ -121,11 +121,15 @@ clear_ir = (clear_runs[long_] - clear_runs[short]) / frames
 # --- start to the title, and peak memory ---------------------------------------------------------
 shown_script = os.path.join(root, "bench/startup/title_shown.kes")
 ready_script = os.path.join(root, "bench/startup/title_ready.kes")
-shown = [measure_shown([game, "--headless", "--script", shown_script, "--data-dir", data_dir()]) for _ in range(runs)]
+# The game and the bare program take turns, so that both meet the machine in the same state; at
+# least 15 times each, as a start takes milliseconds and the machine's noise is of that order.
+shown, b = [], []
+for _ in range(max(runs, 15)):
+    shown.append(measure_shown([game, "--headless", "--script", shown_script, "--data-dir", data_dir()]))
+    b.append(measure_shown([bare, "--size", size, "--clock"]))
 ready = [measure([game, "--headless", "--script", ready_script, "--data-dir", data_dir()]) for _ in range(runs)]
 in_room = [measure([game, "--headless", "--script", script(["until idle 60", f"goto {place}", "until idle 30", "frames 60", "quit"]),
                     "--data-dir", data_dir()]) for _ in range(max(1, runs // 2))]
-b = [measure_shown([bare, "--size", size, "--clock"]) for _ in range(runs)]
 bw, bx = (statistics.median(x[i] for x in b) for i in (0, 1))
 bm = max(x[2] for x in b)
 sw, sx = (statistics.median(x[i] for x in shown) for i in (0, 1))

@@ -421,10 +421,24 @@ bool regionOpaque(const Texture& t, const IRect& s) {
     return true;
 }
 
+// Art pixel s laid over window pixel d by its own alpha, as the software renderer blends.
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 0xFF) return s;
+    uint32_t rb = d & 0xFF00FFu, g = d & 0xFF00u;
+    rb = (rb + (((s & 0xFF00FFu) - rb) * a >> 8)) & 0xFF00FFu;
+    g = (g + (((s & 0xFF00u) - g) * a >> 8)) & 0xFF00u;
+    const uint32_t da = a + ((d >> 24) * (a ^ 0xFFu) >> 8);
+    return rb | g | da << 24;
+}
+
 // Region `s` of texture `t` drawn w x h (nearest neighbour, each window pixel sampling its centre,
 // optionally mirrored): the part `part` of that picture written to `out`, rows `pitch` pixels
-// apart. A row that samples the same art row as the one above is a copy of it.
-void sampleNearest(const Texture& t, const IRect& s, int w, int h, bool flipX, IRect part, uint32_t* out, size_t pitch) {
+// apart, or laid over what is there by its alpha (`blend`). Unblended, a row that samples the same
+// art row as the one above is a copy of it.
+void sampleNearest(const Texture& t, const IRect& s, int w, int h, bool flipX, IRect part, uint32_t* out, size_t pitch,
+                   bool blend = false) {
     std::vector<int> cols(static_cast<size_t>(part.w));
     for (int x = 0; x < part.w; ++x) {
         int sx = static_cast<int>((static_cast<int64_t>(2 * (part.x + x) + 1) * s.w) / (2 * w));
@@ -434,32 +448,38 @@ void sampleNearest(const Texture& t, const IRect& s, int w, int h, bool flipX, I
     for (int y = 0; y < part.h; ++y) {
         int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * (part.y + y) + 1) * s.h) / (2 * h));
         uint32_t* dst = out + static_cast<size_t>(y) * pitch;
+        const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
+        if (blend) {
+            for (int x = 0; x < part.w; ++x) dst[x] = over(row[cols[static_cast<size_t>(x)]], dst[x]);
+            continue;
+        }
         if (sy == lastSy) {
             std::memcpy(dst, dst - pitch, static_cast<size_t>(part.w) * 4);
             continue;
         }
-        const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
-        for (int x = 0; x < part.w; ++x) dst[x] = row[cols[static_cast<size_t>(x)]];
+        if (w == s.w && !flipX) std::memcpy(dst, row + s.x + part.x, static_cast<size_t>(part.w) * 4);  // drawn as it is
+        else
+            for (int x = 0; x < part.w; ++x) dst[x] = row[cols[static_cast<size_t>(x)]];
         lastSy = sy;
     }
 }
 }  // namespace
 
-bool Renderer::copyOpaqueOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX) {
-    // Opaque art drawn as it is (the picture of a scene, window frames): copied straight into the
-    // window's pixels, scaled on the way, with no blown-up copy to make and keep.
+bool Renderer::drawOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX) {
+    // Art drawn as it is (the picture of a scene, window frames, a logotype): copied or blended
+    // straight into the window's pixels, scaled on the way, with no blown-up copy to make and keep.
     const Texture& t = *region.texture;
     const IRect& s = region.src;
     SDL_Surface* surface = windowSurface();
     if (!surface || t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 ||
-        s.x + s.w > t.width() || s.y + s.h > t.height() || !regionOpaque(t, s))
+        s.x + s.w > t.width() || s.y + s.h > t.height())
         return false;
     SDL_Rect visible = d;
     if (!clipToWindow(surface, visible)) return true;
     if (SDL_RenderFlush(_renderer) != 0) return false;
     auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(visible.y) * surface->pitch) + visible.x;
     sampleNearest(t, s, d.w, d.h, flipX, {visible.x - d.x, visible.y - d.y, visible.w, visible.h}, out,
-                  static_cast<size_t>(surface->pitch) / 4);
+                  static_cast<size_t>(surface->pitch) / 4, !regionOpaque(t, s));
     return true;
 }
 
@@ -663,7 +683,7 @@ void Renderer::drawScreen(const TextureRegion& region, Rect dst, Color tint, boo
     SDL_Rect src{region.src.x, region.src.y, region.src.w, region.src.h};
     int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
     if (_software && rot == 0 && tint.r8() == 255 && tint.g8() == 255 && tint.b8() == 255 && tint.a8() == 255 &&
-        copyOpaqueOnWindow(region, {static_cast<int>(d.x), static_cast<int>(d.y), w, h}, flipX)) {
+        drawOnWindow(region, {static_cast<int>(d.x), static_cast<int>(d.y), w, h}, flipX)) {
         ++_drawCalls;
         return;
     }

@@ -163,9 +163,9 @@ private:
     // Blends colour c at alpha a over rectangle d of the window's own pixels (clipped); false when
     // the frame is not drawn where that can be done.
     bool blendOnWindow(SDL_Rect d, Color c, uint8_t a);
-    // Copies opaque art into rectangle d of the window's own pixels (nearest, clipped); false when
-    // that cannot be done here.
-    bool copyOpaqueOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX);
+    // Draws art into rectangle d of the window's own pixels (nearest, clipped; copied when opaque,
+    // blended by its alpha otherwise); false when that cannot be done here.
+    bool drawOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX);
     // A copy of a texture region scaled to w x h (nearest, optionally mirrored), made once and kept
     // while it is drawn: the software renderer blits unscaled art several times faster.
     struct ScaledCopy;

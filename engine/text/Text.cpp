@@ -25,15 +25,14 @@ TextSystem& TextSystem::instance() {
     return t;
 }
 
-bool TextSystem::loadFonts(const std::string& directory) {
-    finishPrefetch();  // of the fonts about to be replaced
+bool TextSystem::findFonts(const std::string& directory, std::vector<FontFile>& fonts) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> files;
     for (const auto& f : fs::directory_iterator(directory, ec))
         if (f.path().extension() == ".txt") files.push_back(f.path());
     std::sort(files.begin(), files.end());
-    std::vector<FontFile> fonts;
+    fonts.clear();
     for (const auto& p : files)
         if (int size = BitmapFont::readPixelSize(p.string())) {
             bool dup = std::any_of(fonts.begin(), fonts.end(), [&](auto& o) { return o.pixelSize == size; });
@@ -44,22 +43,32 @@ bool TextSystem::loadFonts(const std::string& directory) {
         return false;
     }
     std::sort(fonts.begin(), fonts.end(), [](auto& a, auto& b) { return a.pixelSize < b.pixelSize; });
+    return true;
+}
+
+bool TextSystem::loadFonts(const std::string& directory) {
+    finishPrefetch();  // of the fonts about to be replaced
+    std::vector<FontFile> fonts;
+    if (!findFonts(directory, fonts)) return false;
     clearCache();
     _fonts = std::move(fonts);
     return true;
 }
 
 void TextSystem::prefetchFonts() {
-    ensureFonts();
-    if (_prefetch.valid()) return;
-    Prefetched work;
-    for (auto& f : _fonts)
-        if (!f.font && !f.failed) work.paths.push_back(f.path);
-    _prefetch = std::async(std::launch::async, [work = std::move(work)]() mutable {
+    if (!_fonts.empty() || _triedDefault || _prefetch.valid()) return;
+    _triedDefault = true;
+    // Found and read on the worker; the main thread takes them over on first use.
+    _prefetch = std::async(std::launch::async, [] {
+        Prefetched work;
         Log::deferOnThisThread(&work.log);
-        for (const auto& path : work.paths) work.fonts.push_back(BitmapFont::load(path));
+        work.found = findFonts(KESTRUNE_FONT_DIR, work.fonts);
+        for (auto& f : work.fonts) {
+            f.font = BitmapFont::load(f.path);
+            f.failed = !f.font;
+        }
         Log::deferOnThisThread(nullptr);
-        return std::move(work);
+        return work;
     });
 }
 
@@ -67,12 +76,9 @@ void TextSystem::finishPrefetch() {
     if (!_prefetch.valid()) return;
     Prefetched done = _prefetch.get();
     Log::writeDeferred(done.log);
-    for (size_t i = 0; i < done.paths.size(); ++i)
-        for (auto& f : _fonts)
-            if (f.path == done.paths[i] && !f.font && !f.failed) {
-                f.font = std::move(done.fonts[i]);
-                f.failed = !f.font;
-            }
+    if (!done.found) return;
+    clearCache();
+    _fonts = std::move(done.fonts);
 }
 
 const BitmapFont* TextSystem::fontOf(FontFile& f) {
@@ -85,6 +91,7 @@ const BitmapFont* TextSystem::fontOf(FontFile& f) {
 }
 
 void TextSystem::ensureFonts() {
+    finishPrefetch();
     if (_fonts.empty() && !_triedDefault) {
         _triedDefault = true;
         loadFonts(KESTRUNE_FONT_DIR);

@@ -63,10 +63,9 @@ public:
     // font's glyphs and atlas are read the first time text needs that font. Without a call, the
     // first use finds the fonts of the build tree.
     bool loadFonts(const std::string& directory);
-    // Starts reading every font on a worker thread (the game calls it first thing, so the fonts
-    // are ready by the time the title shows text); the first use waits for it.
+    // Starts finding and reading the build's fonts on a worker thread (the game calls it first
+    // thing, so the fonts are ready by the time the title shows text); the first use waits for it.
     void prefetchFonts();
-    bool loaded() const { return !_fonts.empty(); }
     // The font of that pixel size, or null.
     const BitmapFont* font(int pixelSize);
     std::vector<int> fontSizes();
@@ -143,9 +142,11 @@ private:
     // The font of a file, read now if it has not been; null when it cannot be read.
     const BitmapFont* fontOf(FontFile& f);
     std::vector<FontFile> _fonts;  // by pixel size, small to large
+    // The fonts of a folder by their headers (none read yet); false, and logged, when there are none.
+    static bool findFonts(const std::string& directory, std::vector<FontFile>& fonts);
     struct Prefetched {
-        std::vector<std::string> paths;
-        std::vector<std::shared_ptr<BitmapFont>> fonts;  // parallel to paths; null where unreadable
+        bool found = false;
+        std::vector<FontFile> fonts;  // each read, or failed
         Log::Deferred log;
     };
     void finishPrefetch();
