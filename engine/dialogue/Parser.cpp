@@ -499,7 +499,6 @@ private:
 
     std::vector<SrcLine> _lines;  // the current node's body
     size_t _pos = 0;
-    Node* _node = nullptr;
     std::string _nodeTitle;
     std::unordered_map<std::string, VariableInfo> _declared;
     std::vector<Node> _duplicates;

@@ -212,13 +212,6 @@ void smoothedTaps(std::vector<Renderer::Tap>& taps, int out, int world, int fact
     }
 }
 
-// (256 - w) parts of p and w parts of q, channel by channel; opaque.
-inline uint32_t mix(uint32_t p, uint32_t q, uint32_t w) {
-    uint32_t rb = (((p & 0xFF00FFu) * (256 - w) + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
-    uint32_t g = (((p & 0xFF00u) * (256 - w) + (q & 0xFF00u) * w) >> 8) & 0xFF00u;
-    return 0xFF000000u | rb | g;
-}
-
 // A whole row mixed, byte by byte in 16-bit arithmetic: a plain loop the compiler turns into
 // vector instructions (the alpha bytes of both rows are opaque, and stay so).
 KE_WIDE_VECTORS void mixRows(uint32_t* __restrict out, const uint32_t* __restrict a, const uint32_t* __restrict b, int n, uint32_t w) {

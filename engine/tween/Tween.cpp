@@ -281,7 +281,8 @@ void Tweens::recycle(Tween* t) {
     if (auto* seq = dynamic_cast<Sequence*>(t)) {
         for (auto& child : seq->_owned) {
             recycle(child.get());
-            state().pools[std::type_index(typeid(*child))].push_back(std::move(child));
+            const Tween& kind = *child;
+            state().pools[std::type_index(typeid(kind))].push_back(std::move(child));
         }
         seq->_owned.clear();
         seq->_items.clear();
@@ -307,7 +308,8 @@ void Tweens::update(float gameDelta, float realDelta) {
     for (auto& p : s.active) {
         if (p && !p->_alive) {
             recycle(p.get());
-            auto type = std::type_index(typeid(*p));
+            const Tween& kind = *p;
+            auto type = std::type_index(typeid(kind));
             s.pools[type].push_back(std::move(p));
         }
     }

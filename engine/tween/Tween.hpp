@@ -207,7 +207,6 @@ private:
     std::vector<Item> _items;
     std::vector<std::unique_ptr<Tween>> _owned;
     float _lastStart = 0;
-    float _lastTime = -1;
     int _lastLoop = 0;
 };
 
