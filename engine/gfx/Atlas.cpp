@@ -11,6 +11,12 @@
 
 namespace ke {
 
+namespace {
+// The picture a sheet's description names: a file beside the description. The loader and the
+// start-up prefetch both go by it, so the prefetched picture is found under the same path.
+std::string imageBeside(const std::filesystem::path& json, const std::string& image) { return (json.parent_path() / image).string(); }
+}  // namespace
+
 const AnimationClip* SpriteSet::state(const std::string& n) const {
     for (auto& s : states)
         if (s.name == n) return &s;
@@ -80,9 +86,9 @@ std::shared_ptr<Atlas> Atlas::load(const std::string& jsonPath) {
         std::string image = j.is_object() ? j.value("image", "") : "";
         TexturePtr tex;
         if (!image.empty() && Renderer::instance().ready()) {
-            auto png = std::filesystem::path(jsonPath).parent_path() / image;
-            tex = Renderer::instance().loadTexture(png.string());
-            if (!tex) Log::error("atlas image not loaded: " + png.string());
+            std::string png = imageBeside(jsonPath, image);
+            tex = Renderer::instance().loadTexture(png);
+            if (!tex) Log::error("atlas image not loaded: " + png);
         }
         return fromParsed(j, tex, jsonPath);
     } catch (const std::exception& e) {
@@ -136,7 +142,7 @@ void Atlases::prefetch(std::vector<std::string> sheets) {
             text << in.rdbuf();
             auto j = nlohmann::json::parse(text.str(), nullptr, false);
             if (j.is_object() && j.contains("image") && j["image"].is_string())
-                images.push_back((json.parent_path() / j["image"].get<std::string>()).string());
+                images.push_back(imageBeside(json, j["image"].get<std::string>()));
         }
         return images;
     });

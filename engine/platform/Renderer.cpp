@@ -404,6 +404,12 @@ size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
 }
 
 namespace {
+// True when the texture's pixels are kept and region `s` lies inside them.
+bool samplable(const Texture& t, const IRect& s) {
+    return t.pixels().size() >= static_cast<size_t>(t.width()) * t.height() && s.x >= 0 && s.y >= 0 && s.x + s.w <= t.width() &&
+           s.y + s.h <= t.height();
+}
+
 // True when every pixel of region `s` (inside the texture) is opaque.
 bool regionOpaque(const Texture& t, const IRect& s) {
     if (t.opaque()) return true;
@@ -464,9 +470,7 @@ bool Renderer::drawOnWindow(const TextureRegion& region, SDL_Rect d, bool flipX)
     const Texture& t = *region.texture;
     const IRect& s = region.src;
     SDL_Surface* surface = windowSurface();
-    if (!surface || t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 ||
-        s.x + s.w > t.width() || s.y + s.h > t.height())
-        return false;
+    if (!surface || !samplable(t, s)) return false;
     SDL_Rect visible = d;
     if (!clipToWindow(surface, visible)) return true;
     if (SDL_RenderFlush(_renderer) != 0) return false;
@@ -484,9 +488,7 @@ const Renderer::ScaledCopy* Renderer::scaledCopy(const TextureRegion& region, in
         return &it->second;
     }
     const IRect& s = region.src;
-    if (t.pixels().size() < static_cast<size_t>(t.width()) * t.height() || s.x < 0 || s.y < 0 || s.x + s.w > t.width() ||
-        s.y + s.h > t.height() || static_cast<size_t>(w) * h > MAX_SCALED_PIXELS)
-        return nullptr;
+    if (!samplable(t, s) || static_cast<size_t>(w) * h > MAX_SCALED_PIXELS) return nullptr;
     // Opaque art (window frames, bars) is kept in the window's format and copied, not blended.
     bool opaque = regionOpaque(t, s);
     uint32_t format = opaque ? _frameFormat : uint32_t{SDL_PIXELFORMAT_ARGB8888};

@@ -2,7 +2,6 @@
 
 #include <stb_image.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -105,7 +104,6 @@ bool readOneBitPng(const std::string& path, int& w, int& h, std::vector<uint8_t>
         for (size_t i = 0; i < rowBytes; ++i) {
             int a = i > 0 ? out[i - 1] : 0, b = up ? up[i] : 0, c = (i > 0 && up) ? up[i - 1] : 0, x = line[1 + i];
             switch (filter) {
-                case 0: break;
                 case 1: x += a; break;
                 case 2: x += b; break;
                 case 3: x += (a + b) / 2; break;

@@ -82,7 +82,6 @@ void TextSystem::finishPrefetch() {
 }
 
 const BitmapFont* TextSystem::fontOf(FontFile& f) {
-    finishPrefetch();
     if (!f.font && !f.failed) {
         f.font = BitmapFont::load(f.path);  // logs what is wrong
         f.failed = !f.font;
@@ -107,7 +106,6 @@ const BitmapFont* TextSystem::font(int pixelSize) {
 
 std::vector<int> TextSystem::fontSizes() {
     ensureFonts();
-    finishPrefetch();
     std::vector<int> out;
     for (auto& f : _fonts)
         if (!f.failed) out.push_back(f.pixelSize);
@@ -116,7 +114,6 @@ std::vector<int> TextSystem::fontSizes() {
 
 TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels) {
     ensureFonts();
-    finishPrefetch();
     TextScale best;
     FontFile* bestFile = nullptr;
     float bestErr = 1e30f;
