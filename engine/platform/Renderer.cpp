@@ -303,6 +303,7 @@ void Renderer::ensureTargets() {
 
 void Renderer::beginFrame(bool drawWorld) {
     _drawCalls = 0;
+    _clearPending = false;
     updateViewport();
     _worldDrawn = drawWorld;
     _camPxX = static_cast<int>(std::lround(_camera.position.x * PIXELS_PER_UNIT));
@@ -327,7 +328,12 @@ void Renderer::endWorldPass() {
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    // The software renderer clears no pixel it is about to paint over: the world picture covers
+    // the view, and in a covered frame the cover usually does (each clear is a pass over the window).
+    if (!_software) SDL_RenderClear(_renderer);
+    else if (_worldDrawn && _frameTexture) clearOutsideViewport();
+    else if (_worldDrawn) SDL_RenderClear(_renderer);
+    else _clearPending = true;
     if (!_worldDrawn) return;
     SDL_Rect vp{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
     if (_software) {
@@ -390,7 +396,29 @@ void Renderer::scaleWorldOnCpu() {
     SDL_UnlockTexture(_frameTexture);
 }
 
+void Renderer::clearOutsideViewport() {
+    const IRect& v = _viewport;
+    SDL_Rect bars[4] = {{0, 0, _windowW, v.y},
+                        {0, v.y + v.h, _windowW, _windowH - (v.y + v.h)},
+                        {0, v.y, v.x, v.h},
+                        {v.x + v.w, v.y, _windowW - (v.x + v.w), v.h}};
+    SDL_Rect* end = std::remove_if(bars, bars + 4, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    if (end == bars) return;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderFillRects(_renderer, bars, static_cast<int>(end - bars));
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::settleClear() {
+    if (!_clearPending) return;
+    _clearPending = false;
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+}
+
 void Renderer::present() {
+    settleClear();
     SDL_RenderPresent(_renderer);
     ++_frame;
     if (_frame % 60 == 0 || _scaledPixels > MAX_SCALED_PIXELS) dropUnusedScaledCopies();
@@ -592,6 +620,21 @@ void Renderer::fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c) {
     // An opaque fill is a plain store, not a blend.
     uint8_t a = c.a8();
     if (a == 0) return;
+    if (_clearPending && a == 255 && frect && _clips.empty()) {
+        // An opaque fill over the whole view (a cover) takes the place of the frame's clear: only
+        // the letterbox bars around the view are cleared. Whole pixels, rounded outwards.
+        SDL_Rect r{static_cast<int>(std::floor(frect->x)), static_cast<int>(std::floor(frect->y)), 0, 0};
+        r.w = static_cast<int>(std::ceil(frect->x + frect->w)) - r.x;
+        r.h = static_cast<int>(std::ceil(frect->y + frect->h)) - r.y;
+        const IRect& v = _viewport;
+        if (r.x <= v.x && r.y <= v.y && r.x + r.w >= v.x + v.w && r.y + r.h >= v.y + v.h) {
+            _clearPending = false;
+            clearOutsideViewport();
+            fill(&r, nullptr, c);
+            return;
+        }
+    }
+    settleClear();
     // A large see-through fill on the screen (a fading cover, the shade behind a window): the
     // software renderer's blended fill costs more than a whole frame of pictures.
     if (_software && frect && a < 255 && frect->w * frect->h >= 65536) {
@@ -668,6 +711,7 @@ static SDL_FRect toWindow(const Renderer& r, Rect dst) {
 
 void Renderer::drawScreen(const TextureRegion& region, Rect dst, Color tint, bool flipX, float rot) {
     if (!region.valid() || tint.a <= 0) return;
+    settleClear();
     SDL_FRect d = toWindow(*this, dst);
     // Snap to whole window pixels so pixel art keeps even edges.
     d.x = std::round(d.x);
@@ -741,6 +785,7 @@ void Renderer::applyClip() {
 }
 
 bool Renderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    settleClear();
     w = _windowW;
     h = _windowH;
     rgba.resize(static_cast<size_t>(w) * h * 4);

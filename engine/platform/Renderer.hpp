@@ -156,6 +156,11 @@ private:
     // The part of the whole-factor world picture the window shows (whole pixels).
     IRect visibleWholeFactorRect() const;
     void fill(const SDL_Rect* rect, const SDL_FRect* frect, Color c);
+    // Software renderer: black over the window outside the view (the letterbox bars).
+    void clearOutsideViewport();
+    // A covered frame's clear, put off until something is drawn on the window: an opaque fill over
+    // the whole view drawn first makes it needless.
+    void settleClear();
     // The window's pixels when this frame can be drawn straight into them (null otherwise), and a
     // rectangle cut to them and to the clip (false: nothing of it shows).
     SDL_Surface* windowSurface() const;
@@ -175,6 +180,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     bool _software = false;
+    bool _clearPending = false;  // see settleClear
     SDL_Texture* _worldTarget = nullptr;   // art resolution
     SDL_Texture* _scaledTarget = nullptr;  // GPU: art resolution times the whole factor
     int _worldW = 0, _worldH = 0, _factor = 1;

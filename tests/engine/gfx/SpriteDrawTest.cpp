@@ -198,6 +198,78 @@ TEST_F(SpriteDraw, PicturesDecodedAheadAreTheOnesLoaded) {
     std::filesystem::remove_all(dir);
 }
 
+// Every frame starts from black, whether the window is cleared or painted over: nothing of the
+// frame before shows, in the view or in the letterbox bars of a window wider than 2:3.
+TEST_F(SpriteDraw, NothingOfTheFrameBeforeShows) {
+    Renderer& r = Renderer::instance();
+    const Color red = Color::rgb8(220, 30, 30), blue = Color::rgb8(20, 40, 200);
+    const uint32_t redPx = 220 | 30 << 8 | 30 << 16, bluePx = 20 | 40 << 8 | 200 << 16;
+    auto draw = [&](bool world, const std::function<void()>& screen) {
+        r.beginFrame(world);
+        r.endWorldPass();
+        screen();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(r.readPixels(px, w, h));
+        r.present();
+        return px;
+    };
+    auto paintAll = [&] { r.fillScreen({-400, -400, 2080, 2720}, red); };  // over the bars too
+    for (int width : {WW, WW + 120}) {
+        SDL_SetWindowSize(window, width, WH);
+        const IRect v = [&] { r.beginFrame(false); return r.viewport(); }();
+        ASSERT_EQ(v.w, WW) << "a 640 x 960 view";
+        auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
+            const uint8_t* p = &px[(size_t(y) * width + x) * 4];
+            return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+        };
+        // Counts pixels of the window that are not `inView` inside the view or not `inBars` outside it.
+        auto wrong = [&](const std::vector<uint8_t>& px, const std::function<uint32_t(int, int)>& inView, uint32_t inBars) {
+            int n = 0;
+            for (int y = 0; y < WH; y += 3)
+                for (int x = 0; x < width; ++x) {
+                    bool view = x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h;
+                    n += at(px, x, y) != (view ? inView(x, y) : inBars);
+                }
+            return n;
+        };
+        struct Case {
+            const char* what;
+            bool world;
+            std::function<void()> screen;
+            std::function<uint32_t(int, int)> inView;
+        };
+        const Case cases[] = {
+            {"a cover over the view", false, [&] { r.fillScreen({0, 0, 1280, 1920}, blue); }, [&](int, int) { return bluePx; }},
+            {"a cover not on whole pixels", false, [&] { r.fillScreen({0.2f, 0.4f, 1279.5f, 1919.2f}, blue); },
+             [&](int, int) { return bluePx; }},
+            {"half the view filled", false, [&] { r.fillScreen({0, 0, 640, 1920}, blue); },
+             [&](int x, int) { return x < v.x + v.w / 2 ? bluePx : 0u; }},
+            {"a see-through cover", false, [&] { r.fillScreen({0, 0, 1280, 1920}, blue.withAlpha(0.5f)); },
+             [&](int, int) { return 10u | 20u << 8 | 100u << 16; }},
+            {"a cover drawn clipped", false,
+             [&] {
+                 r.pushClip({0, 0, 1280, 960});
+                 r.fillScreen({0, 0, 1280, 1920}, blue);
+                 r.popClip();
+             },
+             [&](int, int y) { return y < v.y + v.h / 2 ? bluePx : 0u; }},
+            {"nothing drawn", false, [] {}, [](int, int) { return 0u; }},
+            {"the world, empty", true, [] {}, [](int, int) { return 0u; }},
+        };
+        for (const Case& c : cases) {
+            auto before = draw(false, paintAll);
+            ASSERT_EQ(wrong(before, [&](int, int) { return redPx; }, redPx), 0) << width;
+            auto px = draw(c.world, c.screen);
+            EXPECT_EQ(wrong(px, c.inView, 0), 0) << c.what << ", window " << width << " wide";
+        }
+    }
+    SDL_SetWindowSize(window, WW, WH);
+    r.beginFrame();
+    r.endWorldPass();
+    r.present();
+}
+
 TEST_F(SpriteDraw, UiImagesAreWholePixelBlowUps) {
     const SpriteFrame* icon = Atlases::findFrame("icon_items");
     ASSERT_NE(icon, nullptr);
