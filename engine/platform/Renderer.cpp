@@ -88,8 +88,8 @@ Renderer::Decoded Renderer::decode(const std::string& path) {
         d.error = stbi_failure_reason() ? stbi_failure_reason() : "cannot read";
         return d;
     }
-    d.rgba.resize(static_cast<size_t>(d.w) * d.h);
-    std::memcpy(d.rgba.data(), data, d.rgba.size() * 4);
+    d.argb.resize(static_cast<size_t>(d.w) * d.h);
+    d.opaque = toArgb(data, d.argb.data(), d.argb.size());  // here, on the worker when decoded ahead
     stbi_image_free(data);
     return d;
 }
@@ -115,25 +115,37 @@ TexturePtr Renderer::loadTexture(const std::string& path) {
     } else {
         image = decode(path);
     }
-    if (image.rgba.empty()) {
+    if (image.argb.empty()) {
         Log::error("texture " + path + ": " + image.error);
         return nullptr;
     }
-    auto tex = createTexture(image.w, image.h, std::move(image.rgba));
+    auto tex = makeTexture(image.w, image.h, std::move(image.argb), image.opaque);
     if (tex) _cache.emplace_back(path, tex);
     return tex;
+}
+
+bool Renderer::toArgb(const void* rgba, uint32_t* argb, size_t count) {
+    const auto* in = static_cast<const uint8_t*>(rgba);
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p;  // bytes R, G, B, A
+        std::memcpy(&p, in + i * 4, 4);
+        all &= p;
+        argb[i] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    }
+    return all == 0xFF000000u;
 }
 
 TexturePtr Renderer::createTexture(int w, int h, std::vector<uint32_t> pixels) {
     if (!_renderer || w <= 0 || h <= 0 || pixels.size() < static_cast<size_t>(w) * h) return nullptr;
     // Turned into 0xAARRGGBB where they are (a picture handed over is not copied again).
-    std::vector<uint32_t> argb = std::move(pixels);
-    argb.resize(static_cast<size_t>(w) * h);
-    bool opaque = true;
-    for (uint32_t& p : argb) {  // bytes R, G, B, A
-        opaque = opaque && (p >> 24) == 0xFF;
-        p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-    }
+    pixels.resize(static_cast<size_t>(w) * h);
+    bool opaque = toArgb(pixels.data(), pixels.data(), pixels.size());
+    return makeTexture(w, h, std::move(pixels), opaque);
+}
+
+TexturePtr Renderer::makeTexture(int w, int h, std::vector<uint32_t> argb, bool opaque) {
+    if (!_renderer) return nullptr;
     // Art with transparency is stored as 0xAARRGGBB, the window's channel order (the software
     // renderer blends fastest without a channel swap); opaque art in the window's own format, so
     // that drawing it is a plain copy.

@@ -232,9 +232,14 @@ private:
     struct Decoded {
         std::string path;
         int w = 0, h = 0;
-        std::vector<uint32_t> rgba;  // empty: not readable (`error` says why)
+        std::vector<uint32_t> argb;  // 0xAARRGGBB; empty: not readable (`error` says why)
+        bool opaque = false;
         std::string error;
     };
+    // `count` pixels of RGBA bytes (as PNG files hold them) as 0xAARRGGBB (`argb` may be `rgba`
+    // itself); true when all are opaque.
+    static bool toArgb(const void* rgba, uint32_t* argb, size_t count);
+    TexturePtr makeTexture(int w, int h, std::vector<uint32_t> argb, bool opaque);
     static Decoded decode(const std::string& path);  // safe on any thread
     std::future<std::vector<Decoded>> _prefetched;
     std::vector<Decoded> _prefetchedImages;
