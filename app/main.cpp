@@ -72,9 +72,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
-    // The fonts, the clips' headers and the pictures of the first screen (the windows' kit and the
-    // title) are read on worker threads while the window, the sound and the scenes are set up.
-    ke::TextSystem::instance().prefetchFonts();
+    // The clips' headers and the pictures of the first screen (the windows' kit and the title) are
+    // read on worker threads while the window, the sound and the scenes are set up.
     ke::Atlases::prefetch({"ui", "title"});
     AudioManager::PrefetchClips();
     // Sound: a real device when there is one, silence on a server; --audio-record captures the mix.

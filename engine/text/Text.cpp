@@ -30,7 +30,7 @@ bool TextSystem::findFonts(const std::string& directory, std::vector<FontFile>& 
     std::error_code ec;
     std::vector<fs::path> files;
     for (const auto& f : fs::directory_iterator(directory, ec))
-        if (f.path().extension() == ".txt") files.push_back(f.path());
+        if (f.path().extension() == ".font") files.push_back(f.path());
     std::sort(files.begin(), files.end());
     fonts.clear();
     for (const auto& p : files)
@@ -47,38 +47,11 @@ bool TextSystem::findFonts(const std::string& directory, std::vector<FontFile>& 
 }
 
 bool TextSystem::loadFonts(const std::string& directory) {
-    finishPrefetch();  // of the fonts about to be replaced
     std::vector<FontFile> fonts;
     if (!findFonts(directory, fonts)) return false;
     clearCache();
     _fonts = std::move(fonts);
     return true;
-}
-
-void TextSystem::prefetchFonts() {
-    if (!_fonts.empty() || _triedDefault || _prefetch.valid()) return;
-    _triedDefault = true;
-    // Found and read on the worker; the main thread takes them over on first use.
-    _prefetch = std::async(std::launch::async, [] {
-        Prefetched work;
-        Log::deferOnThisThread(&work.log);
-        work.found = findFonts(KESTRUNE_FONT_DIR, work.fonts);
-        for (auto& f : work.fonts) {
-            f.font = BitmapFont::load(f.path);
-            f.failed = !f.font;
-        }
-        Log::deferOnThisThread(nullptr);
-        return work;
-    });
-}
-
-void TextSystem::finishPrefetch() {
-    if (!_prefetch.valid()) return;
-    Prefetched done = _prefetch.get();
-    Log::writeDeferred(done.log);
-    if (!done.found) return;
-    clearCache();
-    _fonts = std::move(done.fonts);
 }
 
 const BitmapFont* TextSystem::fontOf(FontFile& f) {
@@ -90,7 +63,6 @@ const BitmapFont* TextSystem::fontOf(FontFile& f) {
 }
 
 void TextSystem::ensureFonts() {
-    finishPrefetch();
     if (_fonts.empty() && !_triedDefault) {
         _triedDefault = true;
         loadFonts(KESTRUNE_FONT_DIR);

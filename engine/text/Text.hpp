@@ -12,7 +12,6 @@
 //
 // Layouts and the small textures of each line are cached per text, font and wrap width, so a
 // label or a typing line costs one or two texture copies a line per frame.
-#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/text/BitmapFont.hpp"
@@ -59,13 +57,10 @@ public:
     // Smaller fonts (Misaki 8 px) are never picked by size, only asked for by fontPixels.
     static constexpr int MIN_AUTO_FONT_PIXELS = 12;
 
-    // Finds the baked fonts in the folder (*.txt) by the line height their headers declare; each
-    // font's glyphs and atlas are read the first time text needs that font. Without a call, the
-    // first use finds the fonts of the build tree.
+    // Finds the baked fonts in the folder (*.font) by the line height their headers declare; each
+    // font file is mapped the first time text needs that font. Without a call, the first use
+    // finds the fonts of the build tree.
     bool loadFonts(const std::string& directory);
-    // Starts finding and reading the build's fonts on a worker thread (the game calls it first
-    // thing, so the fonts are ready by the time the title shows text); the first use waits for it.
-    void prefetchFonts();
     // The font of that pixel size, or null.
     const BitmapFont* font(int pixelSize);
     std::vector<int> fontSizes();
@@ -136,7 +131,7 @@ private:
     struct FontFile {
         int pixelSize = 0;
         std::string path;
-        std::shared_ptr<BitmapFont> font;  // read on first use
+        std::shared_ptr<BitmapFont> font;  // mapped on first use
         bool failed = false;
     };
     // The font of a file, read now if it has not been; null when it cannot be read.
@@ -144,13 +139,6 @@ private:
     std::vector<FontFile> _fonts;  // by pixel size, small to large
     // The fonts of a folder by their headers (none read yet); false, and logged, when there are none.
     static bool findFonts(const std::string& directory, std::vector<FontFile>& fonts);
-    struct Prefetched {
-        bool found = false;
-        std::vector<FontFile> fonts;  // each read, or failed
-        Log::Deferred log;
-    };
-    void finishPrefetch();
-    std::future<Prefetched> _prefetch;
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
     std::list<Entry*> _lru;  // most recently used first
     std::unordered_set<char32_t> _missing;

@@ -1,5 +1,6 @@
-// fontbake: turns bitmap fonts into the game's font files: a 1-bit glyph atlas PNG and a metrics
-// text file (codepoint -> atlas rectangle, offsets, advance). One size per run.
+// fontbake: turns bitmap fonts into the game's font files, NAME.font: the glyph index, metrics
+// and 1-bit atlas laid out as the game uses them in memory (engine/text/BitmapFont.hpp). One size
+// per run.
 //  - The Shinonome X11 fonts (PCF, gzip-compressed): the full-width half (JIS X 0208) and the
 //    half-width halves (ISO 8859-1 for ASCII, JIS X 0201 for half-width katakana) merged.
 //  - A TrueType font's embedded bitmaps (Misaki 8 px).
@@ -18,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/text/BitmapFont.hpp"
 
 namespace {
 
@@ -330,49 +333,31 @@ char32_t JisConverter::operator()(unsigned jis) const {
     return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
 }
 
-void writePng1(const std::string& path, int w, int h, const std::vector<uint8_t>& pix) {
-    auto put32 = [](std::vector<uint8_t>& v, uint32_t x) {
-        for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(x >> s));
-    };
-    std::vector<uint8_t> raw;
-    int rowBytes = (w + 7) / 8;
-    raw.reserve(static_cast<size_t>(rowBytes + 1) * h);
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);  // filter: none
-        for (int bx = 0; bx < rowBytes; ++bx) {
-            uint8_t b = 0;
-            for (int i = 0; i < 8; ++i) {
-                int x = bx * 8 + i;
-                if (x < w && pix[static_cast<size_t>(y) * w + x]) b |= 0x80 >> i;
-            }
-            raw.push_back(b);
+// The font file: header, two-level index, glyph table and atlas rows (see BitmapFont.hpp).
+void writeFontFile(const std::string& path, ke::FontFileHeader h, const std::map<char32_t, uint16_t>& index,
+                   const std::vector<ke::Glyph>& glyphs, const std::vector<uint8_t>& pix) {
+    std::vector<uint16_t> top(256, ke::NO_GLYPH), blocks;
+    for (auto& [cp, glyph] : index) {
+        uint16_t& b = top[cp >> 8];
+        if (b == ke::NO_GLYPH) {
+            b = static_cast<uint16_t>(blocks.size() / 256);
+            blocks.resize(blocks.size() + 256, ke::NO_GLYPH);
         }
+        blocks[size_t{b} * 256 + (cp & 0xFF)] = glyph;
     }
-    uLongf zlen = compressBound(raw.size());
-    std::vector<uint8_t> z(zlen);
-    // Stored, not deflated: a few hundred kilobytes more on disk, and the game reads the atlas at
-    // the speed of a copy when the first text of that size is shown.
-    if (compress2(z.data(), &zlen, raw.data(), raw.size(), 0) != Z_OK) throw std::runtime_error("zlib failed");
-    z.resize(zlen);
+    h.blockCount = static_cast<uint16_t>(blocks.size() / 256);
+    h.glyphCount = static_cast<uint32_t>(glyphs.size());
+    const int rowBytes = (h.atlasW + 7) / 8;
+    std::vector<uint8_t> atlas(static_cast<size_t>(rowBytes) * h.atlasH, 0);
+    for (int y = 0; y < h.atlasH; ++y)
+        for (int x = 0; x < h.atlasW; ++x)
+            if (pix[static_cast<size_t>(y) * h.atlasW + x]) atlas[static_cast<size_t>(y) * rowBytes + x / 8] |= 0x80 >> (x & 7);
 
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
-        put32(png, static_cast<uint32_t>(data.size()));
-        size_t start = png.size();
-        png.insert(png.end(), type, type + 4);
-        png.insert(png.end(), data.begin(), data.end());
-        put32(png, static_cast<uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
-    };
-    std::vector<uint8_t> ihdr;
-    put32(ihdr, w);
-    put32(ihdr, h);
-    ihdr.insert(ihdr.end(), {1, 0, 0, 0, 0});  // 1-bit greyscale
-    chunk("IHDR", ihdr);
-    chunk("IDAT", z);
-    chunk("IEND", {});
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0)
-        throw std::runtime_error("cannot write " + path);
+    auto put = [&](const void* data, size_t bytes) { return f && std::fwrite(data, 1, bytes, f) == bytes; };
+    bool ok = put(&h, sizeof h) && put(top.data(), top.size() * 2) && put(blocks.data(), blocks.size() * 2) &&
+              put(glyphs.data(), glyphs.size() * sizeof(ke::Glyph)) && put(atlas.data(), atlas.size());
+    if ((f && std::fclose(f) != 0) || !ok) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace
@@ -429,8 +414,9 @@ int main(int argc, char** argv) {
                     if (enc >= 0xA1 && enc <= 0xDF) chosen[0xFF61 + (enc - 0xA1)] = &g;
             }
         }
+        std::erase_if(chosen, [](auto& c) { return c.first > 0xFFFF; });  // the game indexes the BMP only
         for (auto it = aliases.begin(); it != aliases.end();)
-            it = (chosen.count(it->first) || !chosen.count(it->second)) ? aliases.erase(it) : std::next(it);
+            it = (it->first > 0xFFFF || chosen.count(it->first) || !chosen.count(it->second)) ? aliases.erase(it) : std::next(it);
 
         // Shelf packing in codepoint order: rows as tall as the font, glyphs side by side.
         const int atlasW = 2048;
@@ -455,29 +441,34 @@ int main(int argc, char** argv) {
                 for (int gx = 0; gx < p.g->width; ++gx)
                     if (p.g->bits[static_cast<size_t>(gy) * p.g->width + gx])
                         pix[static_cast<size_t>(p.y + gy) * atlasW + p.x + gx] = 1;
-        writePng1(out + "/" + name + ".png", atlasW, atlasH, pix);
 
-        std::string txt = "# Baked by fontbake from " + (ttf.empty() ? full : ttf) + ". One glyph a line:\n"
-                          "# codepoint(hex) atlasX atlasY width height left top advance\n";
-        txt += "font " + name + " size " + std::to_string(ascent + descent) + " ascent " + std::to_string(ascent) +
-               " descent " + std::to_string(descent) + " atlas " + name + ".png " + std::to_string(atlasW) + " " +
-               std::to_string(atlasH) + " glyphs " + std::to_string(placed.size() + aliases.size()) + "\n";
-        std::map<char32_t, const Placed*> byCp;
-        for (auto& p : placed) byCp[p.cp] = &p;
-        auto line = [&](char32_t cp, const Placed& p) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%X %d %d %d %d %d %d %d\n", static_cast<unsigned>(cp), p.x, p.y, p.g->width,
-                          p.g->height, p.g->left, ascent - p.g->ascent, p.g->advance);
-            txt += buf;
+        // One glyph entry a placed glyph, in codepoint order; an alias shares its glyph's entry.
+        auto fit = [](int v, int lo, int hi) {
+            if (v < lo || v > hi) throw std::runtime_error("a glyph's metrics do not fit the font file");
+            return v;
         };
-        for (auto& p : placed) line(p.cp, p);
-        for (auto& [from, to] : aliases) line(from, *byCp[to]);
-        std::string metricsPath = out + "/" + name + ".txt";
-        FILE* f = std::fopen(metricsPath.c_str(), "wb");
-        if (!f || std::fwrite(txt.data(), 1, txt.size(), f) != txt.size() || std::fclose(f) != 0)
-            throw std::runtime_error("cannot write " + metricsPath);
-        std::printf("fontbake: %s: %d px, %zu glyphs (+%zu aliases), atlas %dx%d\n", name.c_str(), ascent + descent, placed.size(), aliases.size(),
-                    atlasW, atlasH);
+        if (name.size() >= sizeof(ke::FontFileHeader::name) || atlasH > 0xFFFF || placed.size() > ke::NO_GLYPH)
+            throw std::runtime_error("too big for a font file");
+        std::vector<ke::Glyph> glyphs;
+        std::map<char32_t, uint16_t> index;
+        for (auto& p : placed) {
+            index[p.cp] = static_cast<uint16_t>(glyphs.size());
+            glyphs.push_back({static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y), static_cast<uint8_t>(fit(p.g->width, 0, 255)),
+                              static_cast<uint8_t>(fit(p.g->height, 0, 255)), static_cast<int8_t>(fit(p.g->left, -128, 127)),
+                              static_cast<int8_t>(fit(ascent - p.g->ascent, -128, 127)), static_cast<uint8_t>(fit(p.g->advance, 0, 255))});
+        }
+        for (auto& [from, to] : aliases) index[from] = index.at(to);
+        ke::FontFileHeader h{};
+        std::memcpy(h.magic, ke::FONT_FILE_MAGIC, sizeof h.magic);
+        h.pixelSize = static_cast<uint16_t>(fit(ascent + descent, 1, 0xFFFF));
+        h.ascent = static_cast<uint16_t>(fit(ascent, 0, 0xFFFF));
+        h.descent = static_cast<uint16_t>(fit(descent, 0, 0xFFFF));
+        h.atlasW = static_cast<uint16_t>(atlasW);
+        h.atlasH = static_cast<uint16_t>(atlasH);
+        std::memcpy(h.name, name.data(), name.size());
+        writeFontFile(out + "/" + name + ".font", h, index, glyphs, pix);
+        std::printf("fontbake: %s: %d px, %zu glyphs (+%zu aliases), atlas %dx%d\n", name.c_str(), ascent + descent, placed.size(),
+                    aliases.size(), atlasW, atlasH);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fontbake: %s\n", e.what());
         return 1;

@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
-
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include "engine/core/Log.hpp"
 #include "engine/text/BitmapFont.hpp"
@@ -221,35 +222,83 @@ TEST(TextMeasure, CaretPositionsFollowTheDrawnLayout) {
     }
 }
 
-// Font files: found by their headers, read when first used, from the baked one-bit atlas or any
-// other PNG of the same picture.
+// Font files: found by their headers, mapped and checked when first used.
 // A folder of its own per test and process: CTest runs tests side by side.
 static fs::path scratchFolder(const char* test) {
     return fs::temp_directory_path() / ("kestrune_font_" + std::string(test) + "_" + std::to_string(::getpid()));
 }
 
-TEST(FontFiles, AnOrdinaryGreyAtlasReadsTheSameGlyphsAsTheBakedOne) {
-    const BitmapFont& baked = bakedFont(12);
-    fs::path dir = scratchFolder("grey");
+static std::vector<uint8_t> bakedFile(const char* name) {
+    std::ifstream in(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+static void writeFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(FontFiles, ADamagedFontFileIsRefusedWithOneErrorNamingIt) {
+    const std::vector<uint8_t> good = bakedFile("shinonome12.font");
+    FontFileHeader h;
+    ASSERT_GE(good.size(), sizeof h);
+    std::memcpy(&h, good.data(), sizeof h);
+    const size_t blocksAt = sizeof h + 512, glyphsAt = blocksAt + h.blockCount * 512u;
+    auto u16At = [](std::vector<uint8_t>& d, size_t at) -> uint16_t& { return *reinterpret_cast<uint16_t*>(&d[at]); };
+    // Where the entries of あ (U+3042) lie: its block number, its glyph number, its glyph.
+    auto blockOfA = [&](std::vector<uint8_t>& d) -> uint16_t& { return u16At(d, sizeof h + 2 * 0x30); };
+    auto glyphNumberOfA = [&](std::vector<uint8_t>& d) -> uint16_t& { return u16At(d, blocksAt + blockOfA(d) * 512u + 2 * 0x42); };
+    auto glyphOfA = [&](std::vector<uint8_t>& d) { return reinterpret_cast<Glyph*>(&d[glyphsAt + glyphNumberOfA(d) * sizeof(Glyph)]); };
+
+    struct Case {
+        const char* damage;
+        std::function<void(std::vector<uint8_t>&)> apply;
+        const char* complaint;  // part of the error; null: the file is sound
+    } cases[] = {
+        {"none", [](auto&) {}, nullptr},
+        {"truncated header", [](auto& d) { d.resize(40); }, "too short"},
+        {"another version", [](auto& d) { d[7] ^= 1; }, "not a font file of this version"},
+        {"pixel size", [&](auto& d) { ++u16At(d, offsetof(FontFileHeader, pixelSize)); }, "pixel size"},
+        {"truncated atlas", [](auto& d) { d.pop_back(); }, "bytes where its counts make"},
+        {"block past the blocks", [&](auto& d) { blockOfA(d) = h.blockCount; }, "names block"},
+        {"glyph past the glyphs", [&](auto& d) { glyphNumberOfA(d) = static_cast<uint16_t>(h.glyphCount); }, "names glyph"},
+        {"glyph right of the atlas", [&](auto& d) { glyphOfA(d)->x = static_cast<uint16_t>(h.atlasW - glyphOfA(d)->w + 1); }, "outside the atlas"},
+        {"glyph below the atlas", [&](auto& d) { glyphOfA(d)->y = static_cast<uint16_t>(h.atlasH - glyphOfA(d)->h + 1); }, "outside the atlas"},
+        {"more glyphs than an index numbers",
+         [](auto& d) {
+             uint32_t n = 0x10000;
+             std::memcpy(&d[offsetof(FontFileHeader, glyphCount)], &n, sizeof n);
+         },
+         "more glyphs"},
+    };
+    fs::path dir = scratchFolder("damaged");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts/shinonome12.txt", dir / "shinonome12.txt");
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(KESTRUNE_ASSETS_BUILD "/fonts/shinonome12.png", &w, &h, &n, 1);
-    ASSERT_NE(px, nullptr);
-    for (int i = 0; i < w * h; ++i) px[i] = px[i] ? 200 : 30;  // eight-bit grey, not black and white
-    ASSERT_TRUE(stbi_write_png((dir / "shinonome12.png").string().c_str(), w, h, 1, px, w));
-    stbi_image_free(px);
-    auto grey = BitmapFont::load((dir / "shinonome12.txt").string());
-    ASSERT_NE(grey, nullptr);
-    int inked = 0, differing = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            inked += baked.inked(x, y);
-            differing += baked.inked(x, y) != grey->inked(x, y);
+    const std::string path = (dir / "shinonome12.font").string();
+    std::vector<std::string> errors;
+    Log::setQuiet(true);
+    Log::setListener([&](const std::string& text, bool isError) {
+        if (isError) errors.push_back(text);
+    });
+    struct Unlisten {
+        ~Unlisten() { Log::setListener(nullptr); }
+    } unlisten;  // also when an assertion ends the test early
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.apply(bytes);
+        writeFile(path, bytes);
+        errors.clear();
+        auto font = BitmapFont::load(path);
+        if (!c.complaint) {
+            ASSERT_NE(font, nullptr) << "the undamaged copy";
+            EXPECT_TRUE(font->has(U'あ'));
+            EXPECT_TRUE(errors.empty());
+            continue;
         }
-    EXPECT_GT(inked, w * h / 20);
-    EXPECT_EQ(differing, 0);
+        EXPECT_EQ(font, nullptr) << c.damage;
+        ASSERT_EQ(errors.size(), 1u) << c.damage;
+        EXPECT_NE(errors[0].find(path), std::string::npos) << c.damage << ": " << errors[0];
+        EXPECT_NE(errors[0].find(c.complaint), std::string::npos) << c.damage << ": " << errors[0];
+    }
     fs::remove_all(dir);
 }
 
@@ -257,9 +306,11 @@ TEST(FontFiles, AFontThatCannotBeReadIsPassedOverWhenFirstNeeded) {
     fs::path dir = scratchFolder("unreadable");
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* f : {"shinonome12.txt", "shinonome12.png", "shinonome16.txt"})
-        fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts" / f, dir / f);  // 16 px without its atlas
-    std::ofstream(dir / "notes.txt") << "no header here\n";
+    fs::copy_file(fs::path(KESTRUNE_ASSETS_BUILD) / "fonts/shinonome12.font", dir / "shinonome12.font");
+    std::vector<uint8_t> cut = bakedFile("shinonome16.font");
+    cut.resize(cut.size() / 2);  // its header says 16 px, its atlas is cut short
+    writeFile(dir / "shinonome16.font", cut);
+    std::ofstream(dir / "notes.font") << "no header here\n";
     Log::setQuiet(true);
     int errors = Log::errorCount();
     TextSystem& t = TextSystem::instance();
@@ -271,7 +322,7 @@ TEST(FontFiles, AFontThatCannotBeReadIsPassedOverWhenFirstNeeded) {
     ASSERT_NE(s.font, nullptr);
     EXPECT_EQ(s.font->pixelSize(), 12);
     EXPECT_EQ(s.multiple, 3);
-    EXPECT_EQ(Log::errorCount(), errors + 2) << "the missing atlas, once";
+    EXPECT_EQ(Log::errorCount(), errors + 2) << "the cut font, once";
     EXPECT_EQ(t.fontSizes(), (std::vector<int>{12}));
     EXPECT_EQ(t.font(16), nullptr);
     EXPECT_EQ(Log::errorCount(), errors + 2);
