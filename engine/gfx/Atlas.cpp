@@ -1,5 +1,6 @@
 #include "engine/gfx/Atlas.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,29 +74,43 @@ std::shared_ptr<Atlas> Atlas::fromParsed(const nlohmann::json& j, TexturePtr tex
     return atlas;
 }
 
-std::shared_ptr<Atlas> Atlas::load(const std::string& jsonPath) {
+Atlas::Read Atlas::read(const std::string& jsonPath) {
+    Read r;
+    r.jsonPath = jsonPath;
     std::ifstream in(jsonPath);
     if (!in) {
-        Log::error("atlas not found: " + jsonPath);
-        return nullptr;
+        r.error = "atlas not found: " + jsonPath;
+        return r;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     try {
         auto j = nlohmann::json::parse(ss.str(), nullptr, false);
         std::string image = j.is_object() ? j.value("image", "") : "";
-        TexturePtr tex;
-        if (!image.empty() && Renderer::instance().ready()) {
-            std::string png = imageBeside(jsonPath, image);
-            tex = Renderer::instance().loadTexture(png);
-            if (!tex) Log::error("atlas image not loaded: " + png);
-        }
-        return fromParsed(j, tex, jsonPath);
+        if (!image.empty()) r.image = imageBeside(jsonPath, image);
+        r.atlas = fromParsed(j, nullptr, jsonPath);
     } catch (const std::exception& e) {
-        Log::error(e.what());
+        r.error = e.what();
+    }
+    return r;
+}
+
+std::shared_ptr<Atlas> Atlas::finish(Read r) {
+    if (!r.error.empty()) {
+        Log::error(r.error);
         return nullptr;
     }
+    TexturePtr tex;
+    if (!r.image.empty() && Renderer::instance().ready()) {
+        tex = Renderer::instance().loadTexture(r.image);
+        if (!tex) Log::error("atlas image not loaded: " + r.image);
+    }
+    r.atlas->_texture = tex;
+    for (auto& [name, f] : r.atlas->_frames) f.region.texture = tex;
+    return r.atlas;
 }
+
+std::shared_ptr<Atlas> Atlas::load(const std::string& jsonPath) { return finish(read(jsonPath)); }
 
 const SpriteFrame* Atlas::frame(const std::string& name) const {
     auto it = _frames.find(name);
@@ -111,6 +126,8 @@ namespace {
 struct AtlasRegistry {
     std::string dir = KESTRUNE_SPRITE_DIR;
     std::map<std::string, AtlasPtr> loaded;
+    // Sheets read on the start-up worker, taken over by their first get() once it is done.
+    std::shared_ptr<std::vector<Atlas::Read>> readAhead;
 };
 AtlasRegistry& registry() {
     static AtlasRegistry r;
@@ -123,7 +140,10 @@ void Atlases::setDirectory(std::string dir) {
     registry().dir = std::move(dir);
     registry().loaded.clear();
 }
-void Atlases::clear() { registry().loaded.clear(); }
+void Atlases::clear() {
+    registry().loaded.clear();
+    registry().readAhead.reset();
+}
 
 const std::vector<std::string>& Atlases::standardSheets() {
     static const std::vector<std::string> sheets{"characters", "props", "effects", "items", "ui", "tiles", "title"};
@@ -131,18 +151,14 @@ const std::vector<std::string>& Atlases::standardSheets() {
 }
 
 void Atlases::prefetch(std::vector<std::string> sheets) {
-    Renderer::instance().prefetchImages([dir = registry().dir, sheets = std::move(sheets)] {
-        // The picture a sheet names, by the same path Atlas::load makes of it; a sheet that cannot
-        // be read is left to the load, which reports it.
+    auto& r = registry();
+    if (r.readAhead) return;
+    r.readAhead = std::make_shared<std::vector<Atlas::Read>>();
+    Renderer::instance().prefetchImages([dir = r.dir, sheets = std::move(sheets), out = r.readAhead] {
         std::vector<std::string> images;
         for (const auto& sheet : sheets) {
-            auto json = std::filesystem::path(dir) / (sheet + ".json");
-            std::ifstream in(json);
-            std::stringstream text;
-            text << in.rdbuf();
-            auto j = nlohmann::json::parse(text.str(), nullptr, false);
-            if (j.is_object() && j.contains("image") && j["image"].is_string())
-                images.push_back(imageBeside(json, j["image"].get<std::string>()));
+            out->push_back(Atlas::read((std::filesystem::path(dir) / (sheet + ".json")).string()));
+            if (!out->back().image.empty()) images.push_back(out->back().image);
         }
         return images;
     });
@@ -155,7 +171,16 @@ AtlasPtr Atlases::get(const std::string& sheet) {
     if (it != r.loaded.end() && !(it->second && !it->second->texture() && Renderer::instance().ready()))
         return it->second;
     auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
-    AtlasPtr a = std::filesystem::exists(path) ? Atlas::load(path) : nullptr;
+    if (r.readAhead) Renderer::instance().finishPrefetch();  // the worker fills readAhead
+    auto ahead = r.readAhead ? std::find_if(r.readAhead->begin(), r.readAhead->end(), [&](auto& read) { return read.jsonPath == path; })
+                             : std::vector<Atlas::Read>::iterator{};
+    AtlasPtr a;
+    if (r.readAhead && ahead != r.readAhead->end()) {
+        a = Atlas::finish(std::move(*ahead));
+        r.readAhead->erase(ahead);
+    } else if (std::filesystem::exists(path)) {
+        a = Atlas::load(path);
+    }
     r.loaded[sheet] = a;  // remember failures too, so a missing sheet is reported once
     return a;
 }

@@ -52,7 +52,17 @@ public:
     const std::map<std::string, SpriteSet>& sprites() const { return _sprites; }
     const TexturePtr& texture() const { return _texture; }
 
+    // A sheet read from its files without its texture (safe on any thread): the description and
+    // the path of its picture, or what is wrong; then finished on the main thread with the texture.
+    struct Read {
+        std::string jsonPath, image, error;
+        std::shared_ptr<Atlas> atlas;
+    };
+
 private:
+    friend class Atlases;
+    static Read read(const std::string& jsonPath);
+    static std::shared_ptr<Atlas> finish(Read read);
     static std::shared_ptr<Atlas> fromParsed(const nlohmann::json& j, TexturePtr texture, const std::string& what);
     TexturePtr _texture;
     std::map<std::string, SpriteFrame> _frames;
@@ -67,8 +77,8 @@ public:
     static const std::string& directory();
     static void setDirectory(std::string dir);  // tests, tools
     static AtlasPtr get(const std::string& sheet);
-    // Start-up: the pictures of these sheets are decoded on a worker thread while the window
-    // opens, so that their first get() only makes the texture.
+    // Start-up: these sheets are read (description and picture) on a worker thread while the
+    // window opens, so that their first get() only makes the texture.
     static void prefetch(std::vector<std::string> sheets);
     // A sprite or frame looked up over every sheet that is loaded or loadable (the standard ones).
     static const SpriteSet* findSprite(const std::string& name);

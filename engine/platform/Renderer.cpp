@@ -103,10 +103,14 @@ void Renderer::prefetchImages(std::function<std::vector<std::string>()> paths) {
     });
 }
 
+void Renderer::finishPrefetch() {
+    if (_prefetched.valid()) _prefetchedImages = _prefetched.get();
+}
+
 TexturePtr Renderer::loadTexture(const std::string& path) {
     for (auto& [p, t] : _cache)
         if (p == path) return t;
-    if (_prefetched.valid()) _prefetchedImages = _prefetched.get();
+    finishPrefetch();
     auto ahead = std::find_if(_prefetchedImages.begin(), _prefetchedImages.end(), [&](const Decoded& d) { return d.path == path; });
     Decoded image;
     if (ahead != _prefetchedImages.end()) {

@@ -86,6 +86,8 @@ public:
     // Start-up: the pictures `paths()` names are decoded on a worker thread while the window opens;
     // loadTexture takes each one from there (waiting for it if need be) instead of reading it again.
     void prefetchImages(std::function<std::vector<std::string>()> paths);
+    // Waits for that worker, if one runs (what it made beside the pictures may then be read).
+    void finishPrefetch();
     TexturePtr createTexture(int w, int h, std::vector<uint32_t> rgba);  // 0xAABBGGRR little-endian RGBA bytes
     void clearTextureCache();
 

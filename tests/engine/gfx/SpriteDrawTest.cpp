@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +196,42 @@ TEST_F(SpriteDraw, PicturesDecodedAheadAreTheOnesLoaded) {
     EXPECT_FALSE(tm);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("missing.png"), std::string::npos) << errors[0];
+    std::filesystem::remove_all(dir);
+}
+
+// Sheets read ahead on the worker (description and picture) are what their first get() returns,
+// with the texture made then; a broken one is reported by that get(), naming its file, once.
+TEST_F(SpriteDraw, SheetsReadAheadAreTheOnesGot) {
+    auto dir = std::filesystem::temp_directory_path() / ("kestrune-readahead-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint32_t> px(4, 0xFF00FF00u);  // RGBA bytes: green
+    ASSERT_TRUE(stbi_write_png((dir / "good.png").string().c_str(), 2, 2, 4, px.data(), 8));
+    std::ofstream(dir / "good.json") << R"({"image":"good.png","width":2,"height":2,"frames":{"dot":{"x":0,"y":1,"w":2,"h":1}}})";
+    std::ofstream(dir / "broken.json") << R"({"image":"good.png","width":2,"height":2,"frames":{"dot":{"x":1,"y":0,"w":2,"h":2}}})";
+    const std::string before = Atlases::directory();
+    Atlases::clear();
+    Atlases::setDirectory(dir.string());
+    Atlases::prefetch({"good", "broken"});
+    Renderer::instance().finishPrefetch();
+    for (const char* f : {"good.json", "good.png", "broken.json"}) std::filesystem::remove(dir / f);  // read already
+    std::vector<std::string> errors;
+    Log::setListener([&](const std::string& line, bool isError) {
+        if (isError) errors.push_back(line);
+    });
+    auto good = Atlases::get("good");
+    auto broken = Atlases::get("broken");
+    EXPECT_EQ(Atlases::get("broken"), nullptr);
+    Log::setListener(nullptr);
+    ASSERT_TRUE(good && good->texture());
+    const SpriteFrame* dot = good->frame("dot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->region.texture, good->texture()) << "the frame draws from the texture made on the main thread";
+    EXPECT_EQ(dot->region.src.y, 1);
+    EXPECT_EQ(good->texture()->pixels(), std::vector<uint32_t>(4, 0xFF00FF00u));
+    EXPECT_EQ(broken, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("broken.json"), std::string::npos) << errors[0];
+    Atlases::setDirectory(before);
     std::filesystem::remove_all(dir);
 }
 
