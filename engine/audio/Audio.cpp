@@ -9,11 +9,61 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <SDL_loadso.h>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 
 namespace ke {
 namespace {
+
+// --- OpenAL Soft, opened when a device is first wanted ----------------------------------------
+// Not linked: the library sets itself up as it loads (its configuration files, its back ends),
+// milliseconds a run without sound never needs. These pointers, named as the functions, are what
+// the code below calls (they hide the declarations of the headers).
+#define KE_OPENAL_FUNCTIONS(X)                                                                                  \
+    X(LPALCOPENDEVICE, alcOpenDevice) X(LPALCCLOSEDEVICE, alcCloseDevice) X(LPALCCREATECONTEXT, alcCreateContext)  \
+    X(LPALCDESTROYCONTEXT, alcDestroyContext) X(LPALCMAKECONTEXTCURRENT, alcMakeContextCurrent)                   \
+    X(LPALCGETPROCADDRESS, alcGetProcAddress) X(LPALCISEXTENSIONPRESENT, alcIsExtensionPresent)                   \
+    X(LPALGETERROR, alGetError) X(LPALGENBUFFERS, alGenBuffers) X(LPALDELETEBUFFERS, alDeleteBuffers)             \
+    X(LPALBUFFERDATA, alBufferData) X(LPALGENSOURCES, alGenSources) X(LPALDELETESOURCES, alDeleteSources)         \
+    X(LPALSOURCEI, alSourcei) X(LPALSOURCEF, alSourcef) X(LPALSOURCE3F, alSource3f) X(LPALGETSOURCEI, alGetSourcei) \
+    X(LPALGETSOURCEF, alGetSourcef) X(LPALSOURCEPLAY, alSourcePlay) X(LPALSOURCESTOP, alSourceStop)               \
+    X(LPALLISTENERF, alListenerf) X(LPALLISTENER3F, alListener3f)
+#define KE_DECLARE_OPENAL(type, name) type name = nullptr;
+KE_OPENAL_FUNCTIONS(KE_DECLARE_OPENAL)
+#undef KE_DECLARE_OPENAL
+
+#if defined(_WIN32)
+constexpr const char* OPENAL_LIBRARY = "OpenAL32.dll";
+#elif defined(__APPLE__)
+constexpr const char* OPENAL_LIBRARY = "libopenal.1.dylib";
+#elif defined(__ANDROID__)
+constexpr const char* OPENAL_LIBRARY = "libopenal.so";
+#else
+constexpr const char* OPENAL_LIBRARY = "libopenal.so.1";
+#endif
+
+// True once the library and every function above are there (tried once; what is missing is logged).
+bool openalLoaded() {
+    static const bool loaded = [] {
+        void* lib = SDL_LoadObject(OPENAL_LIBRARY);
+        if (!lib) {
+            Log::line(std::string("audio: OpenAL Soft is not there (") + SDL_GetError() + ")");
+            return false;
+        }
+#define KE_LOAD_OPENAL(type, name)                                                     \
+    name = reinterpret_cast<type>(SDL_LoadFunction(lib, #name));                       \
+    if (!name) {                                                                       \
+        Log::line(std::string("audio: ") + OPENAL_LIBRARY + " has no " #name);       \
+        return false;                                                                  \
+    }
+        KE_OPENAL_FUNCTIONS(KE_LOAD_OPENAL)
+#undef KE_LOAD_OPENAL
+        return true;  // kept loaded for the life of the process
+    }();
+    return loaded;
+}
 
 // --- the silent back end (and the recording one on top of it) -------------------------------
 
@@ -228,6 +278,7 @@ class OpenALBackend : public AudioBackend {
 public:
     // Opens the default device, or a loopback device that renders into memory for a capture.
     static std::unique_ptr<OpenALBackend> create(const std::string& captureWav, int rate) {
+        if (!openalLoaded()) return nullptr;
         auto st = std::make_shared<ALState>();
         std::vector<ALCint> attrs;
         if (!captureWav.empty()) {
