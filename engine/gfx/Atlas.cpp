@@ -171,16 +171,18 @@ AtlasPtr Atlases::get(const std::string& sheet) {
     if (it != r.loaded.end() && !(it->second && !it->second->texture() && Renderer::instance().ready()))
         return it->second;
     auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
-    if (r.readAhead) Renderer::instance().finishPrefetch();  // the worker fills readAhead
-    auto ahead = r.readAhead ? std::find_if(r.readAhead->begin(), r.readAhead->end(), [&](auto& read) { return read.jsonPath == path; })
-                             : std::vector<Atlas::Read>::iterator{};
     AtlasPtr a;
-    if (r.readAhead && ahead != r.readAhead->end()) {
-        a = Atlas::finish(std::move(*ahead));
-        r.readAhead->erase(ahead);
-    } else if (std::filesystem::exists(path)) {
-        a = Atlas::load(path);
+    bool readAhead = false;
+    if (r.readAhead) {
+        Renderer::instance().finishPrefetch();  // the worker fills readAhead
+        auto& list = *r.readAhead;
+        auto ahead = std::find_if(list.begin(), list.end(), [&](const Atlas::Read& read) { return read.jsonPath == path; });
+        if ((readAhead = ahead != list.end())) {
+            a = Atlas::finish(std::move(*ahead));
+            list.erase(ahead);
+        }
     }
+    if (!readAhead && std::filesystem::exists(path)) a = Atlas::load(path);
     r.loaded[sheet] = a;  // remember failures too, so a missing sheet is reported once
     return a;
 }

@@ -346,10 +346,9 @@ void Renderer::endWorldPass() {
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     // The software renderer clears no pixel it is about to paint over: the world picture covers
     // the view, and in a covered frame the cover usually does (each clear is a pass over the window).
-    if (!_software) SDL_RenderClear(_renderer);
-    else if (_worldDrawn && _frameTexture) clearOutsideViewport();
-    else if (_worldDrawn) SDL_RenderClear(_renderer);
-    else _clearPending = true;
+    if (_software && !_worldDrawn) _clearPending = true;
+    else if (_software && _frameTexture) clearOutsideViewport();
+    else SDL_RenderClear(_renderer);
     if (!_worldDrawn) return;
     SDL_Rect vp{_viewport.x, _viewport.y, _viewport.w, _viewport.h};
     if (_software) {
