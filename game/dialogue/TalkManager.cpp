@@ -56,7 +56,7 @@ void BuildTalk(ke::Scene& scene) {
     auto& portraits = canvasObject.addChild("PortraitStage");
     portraits.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H - TalkManager::PANEL_HEIGHT - TalkManager::PANEL_BOTTOM_OFFSET});
     tm._portraits = &portraits.addComponent<PortraitStageView>();
-    tm._portraits->speakers = &tm.Speakers();
+    tm._portraits->speakers = [&tm]() -> const ke::dialogue::SpeakerTable& { return tm.Speakers(); };
 
     // The say dialog: the whole screen catches taps; the panel at the bottom shows the line.
     auto& sayObject = canvasObject.addChild("SayDialog");
@@ -183,13 +183,14 @@ void RegisterPortraitCommands() {
 void PortraitStageView::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
     const auto& cs = stage.characters();
     if (cs.empty() || !speakers) return;
+    const ke::dialogue::SpeakerTable& table = speakers();
     constexpr float SIZE = 16 * PIXEL_SCALE, GAP = 40;
     float total = cs.size() * SIZE + (cs.size() - 1) * GAP;
     float x = abs.x + (abs.w - total) * 0.5f;
     float y = abs.y + abs.h - SIZE - 40;
     const ke::TextureRegion backing = ke::uiRegion("window_dark");
     for (const auto& c : cs) {
-        const ke::dialogue::Speaker* sp = speakers->find(c.id);
+        const ke::dialogue::Speaker* sp = table.find(c.id);
         const std::string* frameName = sp ? sp->portrait(c.portrait) : nullptr;
         if (!frameName && sp) frameName = sp->portrait("default");
         const ke::SpriteFrame* frame = frameName ? ke::Atlases::findFrame(*frameName) : nullptr;

@@ -25,7 +25,7 @@ class WriterAudioExtension;
 class PortraitStageView : public ke::UIGraphic {
 public:
     ke::dialogue::PortraitStage stage;
-    const ke::dialogue::SpeakerTable* speakers = nullptr;
+    std::function<const ke::dialogue::SpeakerTable&()> speakers;  // read when first needed
     static constexpr int PIXEL_SCALE = 14;
     PortraitStageView() {
         raycastTarget = false;
