@@ -258,6 +258,19 @@ KE_WIDE_VECTORS void mixWeighted(uint32_t* __restrict first, const uint32_t* __r
                                                            static_cast<uint16_t>(b[i] * w)) >> 8);
     }
 }
+// Art pixels laid over a row of the window by their own alpha (SDL's blend, up to its rounding):
+// a loop without branches, which the compiler turns into vector instructions.
+KE_WIDE_VECTORS void overRow(uint32_t* __restrict dst, const uint32_t* __restrict src, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t s = src[i], d = dst[i], a = s >> 24;
+        const uint32_t drb = d & 0xFF00FFu, dg = d & 0xFF00u;
+        const uint32_t rb = (drb + (((s & 0xFF00FFu) - drb) * a >> 8)) & 0xFF00FFu;
+        const uint32_t g = (dg + (((s & 0xFF00u) - dg) * a >> 8)) & 0xFF00u;
+        const uint32_t da = a + ((d >> 24) * (a ^ 0xFFu) >> 8);
+        const uint32_t mixed = rb | g | da << 24;
+        dst[i] = a == 0 ? d : a == 0xFF ? s : mixed;
+    }
+}
 }  // namespace
 
 IRect Renderer::visibleWholeFactorRect() const {
@@ -463,18 +476,6 @@ bool regionOpaque(const Texture& t, const IRect& s) {
     return true;
 }
 
-// Art pixel s laid over window pixel d by its own alpha, as the software renderer blends.
-inline uint32_t over(uint32_t s, uint32_t d) {
-    const uint32_t a = s >> 24;
-    if (a == 0) return d;
-    if (a == 0xFF) return s;
-    uint32_t rb = d & 0xFF00FFu, g = d & 0xFF00u;
-    rb = (rb + (((s & 0xFF00FFu) - rb) * a >> 8)) & 0xFF00FFu;
-    g = (g + (((s & 0xFF00u) - g) * a >> 8)) & 0xFF00u;
-    const uint32_t da = a + ((d >> 24) * (a ^ 0xFFu) >> 8);
-    return rb | g | da << 24;
-}
-
 // Region `s` of texture `t` drawn w x h (nearest neighbour, each window pixel sampling its centre,
 // optionally mirrored): the part `part` of that picture written to `out`, rows `pitch` pixels
 // apart, or laid over what is there by its alpha (`blend`). Unblended, a row that samples the same
@@ -487,12 +488,16 @@ void sampleNearest(const Texture& t, const IRect& s, int w, int h, bool flipX, I
         cols[static_cast<size_t>(x)] = s.x + (flipX ? s.w - 1 - sx : sx);
     }
     int lastSy = -1;
+    std::vector<uint32_t> scaled(blend ? static_cast<size_t>(part.w) : 0);  // the art row blown up, for blending
     for (int y = 0; y < part.h; ++y) {
         int sy = s.y + static_cast<int>((static_cast<int64_t>(2 * (part.y + y) + 1) * s.h) / (2 * h));
         uint32_t* dst = out + static_cast<size_t>(y) * pitch;
         const uint32_t* row = t.pixels().data() + static_cast<size_t>(sy) * t.width();
         if (blend) {
-            for (int x = 0; x < part.w; ++x) dst[x] = over(row[cols[static_cast<size_t>(x)]], dst[x]);
+            if (sy != lastSy)
+                for (int x = 0; x < part.w; ++x) scaled[static_cast<size_t>(x)] = row[cols[static_cast<size_t>(x)]];
+            lastSy = sy;
+            overRow(dst, scaled.data(), part.w);
             continue;
         }
         if (sy == lastSy) {

@@ -363,6 +363,53 @@ TEST_F(SpriteDraw, OpaqueScreenArtIsCopiedAsItsBlowUp) {
     }
 }
 
+// See-through screen art laid straight into the window blends as SDL's own blitter lays its
+// blow-up over the same ground: every kind of alpha, from none to full. SDL's blitters round
+// their own ways (by build and processor), so a channel may differ by 2 where art is partly seen;
+// where it is not seen at all, or fully, the pixel is exact.
+TEST_F(SpriteDraw, SeeThroughScreenArtBlendsAsSdlBlendsItsBlowUp) {
+    const int TW = 12, TH = 3, K = 3;
+    const uint8_t alphas[TW] = {0, 1, 2, 63, 64, 127, 128, 129, 200, 253, 254, 255};
+    std::vector<uint32_t> rgba(TW * TH);  // bytes R, G, B, A
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x)
+            rgba[size_t(y) * TW + x] = uint32_t(alphas[x]) << 24 | uint32_t(40 + 70 * y) << 16 | uint32_t(250 - 20 * x) << 8 | uint32_t(17 * x);
+    auto tex = Renderer::instance().createTexture(TW, TH, rgba);
+    ASSERT_TRUE(tex && !tex->opaque());
+    const int x0 = 100, y0 = 150;
+    auto px = frame([](Renderer&) {}, [&](Renderer& r) {
+        r.fillScreen({0, 0, 1280, 1920}, Color::rgb8(30, 120, 200));
+        r.drawScreen({tex, {0, 0, TW, TH}}, {x0 * 2.0f, y0 * 2.0f, TW * K * 2.0f, TH * K * 2.0f});
+    });
+    SDL_Surface* ground = SDL_CreateRGBSurfaceWithFormat(0, TW * K, TH * K, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* art = SDL_CreateRGBSurfaceWithFormat(0, TW * K, TH * K, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(ground && art);
+    SDL_FillRect(ground, nullptr, SDL_MapRGB(ground->format, 30, 120, 200));
+    for (int y = 0; y < TH * K; ++y)
+        for (int x = 0; x < TW * K; ++x) {
+            uint32_t p = rgba[size_t(y / K) * TW + x / K];
+            static_cast<uint32_t*>(art->pixels)[size_t(y) * (art->pitch / 4) + x] =
+                SDL_MapRGBA(art->format, p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, p >> 24);
+        }
+    SDL_SetSurfaceBlendMode(art, SDL_BLENDMODE_BLEND);
+    ASSERT_EQ(SDL_BlitSurface(art, nullptr, ground, nullptr), 0);
+    int bad = 0, changed = 0;
+    for (int y = 0; y < TH * K; ++y)
+        for (int x = 0; x < TW * K; ++x) {
+            uint8_t want[3];
+            SDL_GetRGB(static_cast<uint32_t*>(ground->pixels)[size_t(y) * (ground->pitch / 4) + x], ground->format, &want[0], &want[1], &want[2]);
+            const uint32_t got = win(px, x0 + x, y0 + y);
+            const uint8_t a = alphas[x / K];
+            const int slack = (a == 0 || a == 255) ? 0 : 2;
+            for (int c = 0; c < 3; ++c) bad += std::abs(int((got >> (8 * c)) & 0xFF) - int(want[c])) > slack;
+            changed += got != (30u | 120u << 8 | 200u << 16);
+        }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(changed, TW * K * TH * K / 2) << "the art shows";
+    SDL_FreeSurface(art);
+    SDL_FreeSurface(ground);
+}
+
 TEST_F(SpriteDraw, AnimatedPropsStartInTheirFirstStateAndPlayOthers) {
     GameObject chest("Chest", nullptr);
     Animator* anim = addAnimatedSprite(chest, "Chest", SortingLayer::Default);
