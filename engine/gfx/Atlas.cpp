@@ -172,17 +172,17 @@ AtlasPtr Atlases::get(const std::string& sheet) {
         return it->second;
     auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
     AtlasPtr a;
-    bool readAhead = false;
+    bool wasReadAhead = false;
     if (r.readAhead) {
         Renderer::instance().finishPrefetch();  // the worker fills readAhead
         auto& list = *r.readAhead;
         auto ahead = std::find_if(list.begin(), list.end(), [&](const Atlas::Read& read) { return read.jsonPath == path; });
-        if ((readAhead = ahead != list.end())) {
+        if ((wasReadAhead = ahead != list.end())) {
             a = Atlas::finish(std::move(*ahead));
             list.erase(ahead);
         }
     }
-    if (!readAhead && std::filesystem::exists(path)) a = Atlas::load(path);
+    if (!wasReadAhead && std::filesystem::exists(path)) a = Atlas::load(path);
     r.loaded[sheet] = a;  // remember failures too, so a missing sheet is reported once
     return a;
 }
