@@ -49,8 +49,8 @@ struct Option {
 };
 
 struct Command {
-    std::string text;               // "call 細い木の棒を手に入れる"
-    std::string name;               // "call"
+    std::string text;               // "run 細い木の棒を手に入れる"
+    std::string name;               // "run"
     std::vector<std::string> args;  // {"細い木の棒を手に入れる"}
     std::vector<std::string> tags;
     std::string block;

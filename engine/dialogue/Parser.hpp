@@ -18,7 +18,7 @@
 //   <<declare $x = 0>>  <<declare $s = "" as String>> constants only, once per file
 //   <<set $x to e>>  <<set $x = e>>  <<set $x += e>> (also -= *= /= %=)
 //   <<jump Node>>  <<jump {$expr}>>  <<stop>>
-//   <<anything else ...>>     a command for the host, e.g. <<call 宝箱を調べる>>, <<wait 1>>
+//   <<anything else ...>>     a command for the host, e.g. <<run 宝箱を調べる>>, <<wait 1>>
 //   // comment                to the end of the line (outside strings and commands)
 // Undeclared variables take their type from their use (a condition makes a Bool, arithmetic a
 // Number...); one whose type cannot be told is an error. A line may also carry <<if cond>> after

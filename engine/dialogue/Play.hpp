@@ -4,7 +4,7 @@
 //   option: はい               an option of the open menu
 //   option: いいえ [disabled]  an option whose condition does not hold
 //   select: 2                  the option picked (counting from 1)
-//   command: call 宝箱を調べる  a command for the room script
+//   command: run 宝箱を調べる  a command for the room script
 //   stop                       the dialogue ended
 // The `yarnplay` tool prints these; tests compare them. When a menu opens and no selection is
 // left, the options are listed and the run ends there, without "stop".

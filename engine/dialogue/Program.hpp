@@ -97,8 +97,8 @@ struct VariableInfo {
     int line = 0;         // where it was declared or first used
 };
 
-// A command as it is written in the script, for the content checker: `<<call 宝箱を調べる>>` gives
-// name "call", args {"宝箱を調べる"}. Arguments holding inline expressions are kept as written.
+// A command as it is written in the script, for the content checker: `<<run 宝箱を調べる>>` gives
+// name "run", args {"宝箱を調べる"}. Arguments holding inline expressions are kept as written.
 struct CommandUse {
     std::string node;
     int line = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The dialogue flowchart of a story scene, on its object named "Flowchart": the scene's script
 // (assets/dialogue/<Scene>.yarn) run block by block. Lines and options go to the talk dialogs;
-// commands go to the room script (`<<call 細い木の棒を手に入れる>>` runs that handler).
+// commands go to the room script (`<<run 細い木の棒を手に入れる>>` runs that handler).
 #include <functional>
 #include <map>
 #include <memory>

@@ -15,7 +15,7 @@
 
 namespace {
 // Commands the flowchart runs for every room, besides the room's own handlers.
-const std::set<std::string> kBuiltIn = {"call", "wait", "se", "PlaySE", "stop"};
+const std::set<std::string> kBuiltIn = {"run", "wait", "se", "PlaySE", "stop"};
 }  // namespace
 
 int CheckContent(std::ostream& out) {
@@ -65,9 +65,9 @@ int CheckContent(std::ostream& out) {
             if (!program.findNode(block)) fault(file, "the room script starts block " + block + ", which the script does not have");
         for (auto& use : program.commandUses()) {
             std::string where = file + ":" + std::to_string(use.line);
-            if (use.name == "call") {
-                if (use.args.empty()) fault(where, "<<call>> names no handler");
-                else if (!stage.HasHandler(use.args[0])) fault(where, "<<call " + use.args[0] + ">>: the room script has no such handler");
+            if (use.name == "run") {
+                if (use.args.empty()) fault(where, "<<run>> names no handler");
+                else if (!stage.HasHandler(use.args[0])) fault(where, "<<run " + use.args[0] + ">>: the room script has no such handler");
             } else if (!kBuiltIn.count(use.name) && !stage.HasHandler(use.name) && !Stage::HasCommand(use.name)) {
                 fault(where, "<<" + use.name + ">>: no such command or handler");
             }

@@ -459,7 +459,7 @@ void Stage::ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirecti
 // --- dialogue commands ----------------------------------------------------------------------------
 
 bool Stage::HandleCommand(const ke::dialogue::Command& c, std::function<void()> done) {
-    if (c.name == "call") {
+    if (c.name == "run") {
         if (c.args.empty() || !CallHandler(c.args[0])) {
             ke::Log::error("dialogue: <<" + c.text + ">>: the room has no such handler");
         }

@@ -122,7 +122,7 @@ public:
     void PlaySeQuestion();
     void ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirection dir);
 
-    // Runs a dialogue command: `call Handler`, `wait SECONDS`, `se NAME` and the room's own.
+    // Runs a dialogue command: `run Handler`, `wait SECONDS`, `se NAME` and the room's own.
     bool HandleCommand(const ke::dialogue::Command& command, std::function<void()> done);
     // Commands any room understands, added by the dialogue and UI subsystems.
     using CommandFn = std::function<bool(Stage&, const ke::dialogue::Command&, std::function<void()> done)>;

@@ -34,7 +34,7 @@ const char* kRoom = R"(title: 大臣と話す
     <<set $怪しい人 to "シグルド">>
 -> 酒売りの商人 <<if $酒場に行った>>
     <<set $怪しい人 to "酒売りの商人">>
-<<call 怪しい人の情報を集めた結果>>
+<<run 怪しい人の情報を集めた結果>>
 <<if $結果 == "支離滅裂">>
     大臣: 話にならん。
 <<else>>
@@ -67,7 +67,7 @@ TEST(Flowchart, HostVariablesAndTheMinistersDeduction) {
     ASSERT_TRUE(fc.choose(1));
     // The room's handler reads the string the choice set and writes the result back.
     ASSERT_EQ(fc.state(), Flowchart::State::Command);
-    EXPECT_EQ(fc.command().name, "call");
+    EXPECT_EQ(fc.command().name, "run");
     EXPECT_EQ(fc.command().args, std::vector<std::string>{"怪しい人の情報を集めた結果"});
     EXPECT_EQ(fc.getString("怪しい人"), "酒売りの商人");
     EXPECT_TRUE(fc.setString("結果", fc.getString("怪しい人")));
@@ -152,7 +152,7 @@ TEST(Flowchart, ListenerMayCallBackWhileNotified) {
     Flowchart fc(compile(R"(title: A
 ---
 一
-<<call 何か>>
+<<run 何か>>
 -> 選ぶ
     <<wait 1>>
     二
@@ -168,7 +168,7 @@ B の行
     fc.setListener(&rec);
     fc.execute("A");
     EXPECT_EQ(fc.state(), Flowchart::State::Command) << "the wait command holds the dialogue";
-    EXPECT_EQ(rec.events, (std::vector<std::string>{"block: A", "line: 一", "command: call 何か", "options: 1",
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"block: A", "line: 一", "command: run 何か", "options: 1",
                                                     "command: wait 1"}));
     rec.events.clear();
     fc.advance();
@@ -286,9 +286,9 @@ TEST(Program, FileFixtureListsItsCommandsForTheContentChecker) {
     for (const auto& use : p.commandUses())
         calls.push_back(use.node + ":" + std::to_string(use.line) + ":" + use.name +
                         (use.args.empty() ? "" : " " + use.args[0]));
-    EXPECT_EQ(calls, (std::vector<std::string>{"カギ:16:call アイテム欄を開く_細い木の棒",
-                                               "つぼ:27:call 細い木の棒を手に入れる",
-                                               "細い木の棒を使う:35:call カギを手に入れる",
+    EXPECT_EQ(calls, (std::vector<std::string>{"カギ:16:run アイテム欄を開く_細い木の棒",
+                                               "つぼ:27:run 細い木の棒を手に入れる",
+                                               "細い木の棒を使う:35:run カギを手に入れる",
                                                "細い木の棒を使う:36:wait 1"}));
 
     PlayOptions options;
@@ -297,7 +297,7 @@ TEST(Program, FileFixtureListsItsCommandsForTheContentChecker) {
     options.selections = {1};
     EXPECT_EQ(play(parsed.program, options).events,
               (std::vector<std::string>{"line: シグルド: この棒で届くかもしれない。", "option: 使う", "option: やめる",
-                                        "select: 1", "command: call アイテム欄を開く_細い木の棒", "stop"}));
+                                        "select: 1", "command: run アイテム欄を開く_細い木の棒", "stop"}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ tags: a b
 <<if $gold < 10 and not visited("B") || $flag>>
     -> はい <<if $gold >= 1>> #t
         <<set $gold to $gold + round(1.5)>>
-        <<call 何か "引数" {$gold}>>
+        <<run 何か "引数" {$gold}>>
     -> いいえ
         <<jump B>>
 <<elseif $gold == 10>>

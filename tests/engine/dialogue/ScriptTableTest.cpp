@@ -61,7 +61,7 @@ const char* kVariables = R"(title: Start
 
 const char* kCommands = R"(title: Start
 ---
-<<call 細い木の棒を手に入れる>>
+<<run 細い木の棒を手に入れる>>
 <<wait 0.5>>
 <<portrait シグルド angry>>
 <<set $n to 3>>
@@ -156,7 +156,7 @@ const std::vector<GoodCase>& goodCases() {
          {"line: 初めて。0", "line: 二度目。1", "line: 二度目。2",
           "line: 2 4 3.14 -2 2 2 2 0 1 0.25 -3 12個 5 True False False", "stop"}},
         {"commands with arguments and expressions, jump and stop", kCommands, {}, {}, "",
-         {"command: call 細い木の棒を手に入れる", "command: wait 0.5", "command: portrait シグルド angry",
+         {"command: run 細い木の棒を手に入れる", "command: wait 0.5", "command: portrait シグルド angry",
           "command: sound \"door open\" 6", "line: 兵士: 来たな。", "stop"}},
         {"start at a named block", kCommands, {}, {}, "会話_兵士", {"line: 兵士: 来たな。", "stop"}},
         {"an empty line ends an option group", kGroups, {2, 1}, {}, "",
@@ -242,7 +242,7 @@ const std::vector<BadCase>& badCases() {
         {"title: Start\n---\n<<set $s to \"abc>>\n===\n", 3, "not closed"},
         {"title: Start\n---\nA {$x\n===\n", 3, "{ is not closed with }"},
         {"title: Start\n---\nA } B\n===\n", 3, "} without {"},
-        {"title: Start\n---\n<<call foo\n===\n", 3, "<< is not closed with >>"},
+        {"title: Start\n---\n<<run foo\n===\n", 3, "<< is not closed with >>"},
         {"title: Start\n---\n<<if (1 + 2>>\n<<endif>>\n===\n", 3, "expected ) to close ("},
         {"title: Start\n---\n<<if 1 +>>\n<<endif>>\n===\n", 3, "expected a value after +"},
         {"title: Start\n---\nhi #tag more\n===\n", 3, "after a #tag"},

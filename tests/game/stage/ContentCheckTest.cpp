@@ -71,7 +71,7 @@ TEST_F(Checker, FindsAMisspeltHandlerBlockAndTargetPosition) {
     std::string map1 = read(dir / "maps/TestMap_1.tmj");
     replaceProperty(map, "宝箱を調べる", "宝箱をしらべる");
     replaceOnce(yarn, "title: 使えない", "title: 使え無い");
-    replaceOnce(yarn, "<<call たいまつを渡した>>", "<<call たいまつをわたした>>");
+    replaceOnce(yarn, "<<run たいまつを渡した>>", "<<run たいまつをわたした>>");
     replaceProperty(map1, "NOTHING", "CASTLE_1F_CENTER_INITT");
     std::ofstream(dir / "maps/TestMap_0.tmj") << map;
     std::ofstream(dir / "maps/TestMap_1.tmj") << map1;
@@ -82,7 +82,7 @@ TEST_F(Checker, FindsAMisspeltHandlerBlockAndTargetPosition) {
     EXPECT_NE(report.find("search spot \"宝箱\" calls 宝箱をしらべる, which the room script does not have"), std::string::npos) << report;
     EXPECT_NE(report.find("TestMap_0.yarn: the room script starts block 使えない, which the script does not have"), std::string::npos)
         << report;
-    EXPECT_NE(report.find("<<call たいまつをわたした>>: the room script has no such handler"), std::string::npos) << report;
+    EXPECT_NE(report.find("<<run たいまつをわたした>>: the room script has no such handler"), std::string::npos) << report;
     EXPECT_NE(report.find("TestMap_1.tmj"), std::string::npos) << report;
     EXPECT_NE(report.find("CASTLE_1F_CENTER_INITT"), std::string::npos) << report;
 }
