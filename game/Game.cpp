@@ -53,9 +53,6 @@ void RegisterDumpSections() {
 }
 }  // namespace
 
-void RegisterGroundFloorRooms();
-void RegisterUndergroundRooms();
-
 void Game::Setup() {
     static bool done = false;  // once per process: a second call would install every hook twice
     if (done) return;
@@ -77,7 +74,5 @@ void Game::Setup() {
     RegisterUi();
     RegisterCamera();
     RegisterTalk();
-    RegisterGroundFloorRooms();  // before the scenes are made from the registry
-    RegisterUndergroundRooms();
     RegisterGameScenes();
 }

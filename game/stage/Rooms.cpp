@@ -46,15 +46,38 @@ ke::GameObject& Area(ke::GameObject& parent, const std::string& name, const ke::
 }
 }  // namespace
 
-void RegisterRoom(const std::string& scene, RoomScriptFactory factory) {
-    factories()[scene] = factory;
+void DeclareRoom(const std::string& scene, RoomScriptFactory factory) { factories()[scene] = std::move(factory); }
+
+namespace {
+void Install(const std::string& scene, const RoomScriptFactory& factory) {
     ke::SceneBuilder builder = [scene, factory](ke::Scene& s) { BuildRoom(s, scene, factory); };
     SceneRegistry::Get().stories[scene] = builder;
     // Also straight to the engine, so a room registered after the scene tables were made still loads.
     ke::SceneManager::instance().registerScene(scene, builder);
 }
+}  // namespace
+
+void RegisterRoom(const std::string& scene, RoomScriptFactory factory) {
+    factories()[scene] = factory;
+    Install(scene, factory);
+}
+
+void InstallRooms() {
+    for (const auto& [scene, factory] : factories()) Install(scene, factory);
+}
 
 const std::map<std::string, RoomScriptFactory>& RoomFactories() { return factories(); }
+bool IsRoomRegistered(const std::string& scene) { return factories().count(scene) > 0; }
+
+RoomDescription DescribeRoom(const std::string& scene) {
+    auto it = factories().find(scene);
+    if (it == factories().end()) return {};
+    ke::Scene scratch("DescribeRoom");
+    Stage& stage = it->second(scratch.createObject(scene));
+    RoomDescription d{stage.NeededParts(), stage.UsedBlocks(), {}};
+    for (auto& [name, handler] : stage.Handlers()) d.handlers.push_back(name);
+    return d;
+}
 
 void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactory& factory) {
     auto loaded = LoadRoomMap(Assets::Find("maps/" + name + ".tmj").string(), RoomLookupsFromTables());

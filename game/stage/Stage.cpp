@@ -93,10 +93,63 @@ void Stage::start() { startTask(Start()); }
 ke::Task Stage::Start() {
     co_await WaitDebugModePreparation();
     co_await Initialize();
+    ResolveParts();
     MirrorQuestsToFlowchart();
-    SetUpRoom();
+    co_await Enter();
+}
+
+ke::Task Stage::Enter() {
     co_await FadeOut(0.5f);
     GameStart();
+}
+
+// --- declared parts -------------------------------------------------------------------------------
+
+const char* PartKindName(PartKind kind) {
+    switch (kind) {
+        case PartKind::Character: return "character";
+        case PartKind::Door: return "door";
+        case PartKind::Way: return "way";
+        case PartKind::SearchSpot: return "search spot";
+        case PartKind::ReachingArea: return "reaching area";
+        case PartKind::Object: return "object";
+    }
+    return "object";
+}
+
+std::vector<PartNeed> Stage::NeededParts() const {
+    std::vector<PartNeed> needs;
+    for (auto& slot : _parts) needs.push_back(slot->need);
+    return needs;
+}
+
+void Stage::ResolveParts() {
+    auto* scene = gameObject().scene();
+    // Depth first through the scene: the first object of the name that carries the part's kind.
+    std::function<bool(ke::GameObject&, PartSlot&)> find = [&find](ke::GameObject& o, PartSlot& slot) {
+        if (o.name() == slot.need.name) {
+            ke::Component* c = slot.pick ? slot.pick(o) : nullptr;
+            if (!slot.pick || c) {
+                slot.object = &o;
+                slot.component = c;
+                slot.alive = o.aliveToken();
+                return true;
+            }
+        }
+        for (auto& child : o.children())
+            if (find(*child, slot)) return true;
+        return false;
+    };
+    for (auto& slot : _parts) {
+        slot->object = nullptr;
+        slot->component = nullptr;
+        bool found = false;
+        for (auto& root : scene->roots())
+            if ((found = find(*root, *slot))) break;
+        if (!found)
+            ke::Log::error("scene " + scene->name() + ": the room script needs " + PartKindName(slot->need.kind) + " \"" +
+                           slot->need.name + "\", which maps/" + scene->name() + ".tmj does not have");
+    }
 }
 
 // --- life cycle -----------------------------------------------------------------------------------
@@ -183,10 +236,10 @@ void Stage::GameResume() {
     GameStart();
 }
 
-void Stage::FlowchartStart(const std::string& blockName, bool activate, bool changeDir) {
-    if (auto* p = Player()) p->SetWasActivateAfterEvent(activate);
-    FlowchartStartedAction(changeDir);
-    if (_flowchart) _flowchart->ExecuteBlock(blockName);
+void Stage::FlowchartStart(const Block& block, TalkOptions options) {
+    if (auto* p = Player()) p->SetWasActivateAfterEvent(options.activate);
+    FlowchartStartedAction(options.changeDir);
+    if (_flowchart) _flowchart->ExecuteBlock(block.name());
     _state = State::TALK;
 }
 

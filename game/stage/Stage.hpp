@@ -3,10 +3,13 @@
 // to the player, the contract with the dialogue flowchart, and the actions room scripts and their
 // dialogue blocks call by name.
 //
-// A room script derives from Stage, names its handlers once in its constructor (`Handler(...)`)
-// and overrides Start() with its own start sequence built from Initialize / FadeOut / GameStart.
+// A room script derives from Stage, declares the map objects and dialogue blocks it uses as
+// members (`Needs<Npc>("_chicken")`, `UsesBlock("ニワトリ")`, game/stage/RoomParts.hpp), names its
+// handlers once in its constructor (`Handler(...)`) and fills Enter(), the last step of the one
+// start sequence every room runs. game/story/README.md walks through adding a room.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterDirection.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
+#include "game/stage/RoomParts.hpp"
 
 class Player;
 class Character;
@@ -54,9 +58,9 @@ public:
     bool HasHandler(const std::string& name) const;
     bool CallHandler(const std::string& name);
     const std::map<std::string, std::function<void()>>& Handlers() const { return _handlers; }
-    // Blocks a room script starts, for the content checker.
-    void UsesBlock(const std::string& block) { _blocks.push_back(block); }
+    // What the script declared it uses (RoomParts.hpp), for the content checker.
     const std::vector<std::string>& UsedBlocks() const { return _blocks; }
+    std::vector<PartNeed> NeededParts() const;
 
     // --- life cycle ---
     ke::Task WaitDebugModePreparation();
@@ -65,7 +69,7 @@ public:
     ke::Task FadeOut(float duration = 0.5f);
     void GameStart();
     void GameResume();
-    void FlowchartStart(const std::string& blockName, bool activate = true, bool changeDir = true);
+    void FlowchartStart(const Block& block, TalkOptions options = {});
     void FlowchartStartedAction(bool changeDir);
     void FlowchartFinishedAction();
     void ForcefullyFlowchartFinishedAction();
@@ -88,7 +92,8 @@ public:
     void ClearSearchEvent();
     std::string GetPlayableCharacter() const;
     void SetPlayableCharacter(const std::string& value);
-    // Copies the quests into the flowchart's boolean variables of the same names.
+    // Copies the quests into the flowchart's boolean variables of the same names (done by the
+    // start sequence, and by CompleteQuest for the quest it completes).
     void MirrorQuestsToFlowchart();
 
     // --- item selection ---
@@ -141,12 +146,32 @@ public:
     void update() override;
 
 protected:
-    // The room's own start sequence; by default: Initialize, mirror the quests, reveal, GameStart.
-    virtual ke::Task Start();
-    // Room-specific set-up from the saved progress (step 3 of the start sequence).
-    virtual void SetUpRoom() {}
+    // The room's part of the start sequence, run once the player is placed, the camera set, the
+    // declared parts found and the quests copied into the flowchart: set the room up from the
+    // saved progress, then reveal it and hand over control, or open with a cut-scene instead.
+    // By default: FadeOut(0.5), GameStart().
+    virtual ke::Task Enter();
+
+    // Declarations, as member initialisers (see RoomParts.hpp).
+    template <class T>
+    Part<T> Needs(std::string name) {
+        auto slot = std::make_unique<PartSlot>();
+        slot->need = {PartKindOf<T>::value, std::move(name)};
+        if constexpr (!std::is_same_v<T, ke::GameObject>)
+            slot->pick = [](ke::GameObject& o) -> ke::Component* { return o.getComponent<T>(); };
+        _parts.push_back(std::move(slot));
+        return Part<T>(_parts.back().get());
+    }
+    Block UsesBlock(std::string block) {
+        _blocks.push_back(block);
+        return Block(std::move(block));
+    }
 
 private:
+    // The one start sequence: debug wait, Initialize, the declared parts, the quests, Enter().
+    ke::Task Start();
+    // Finds every declared part in the scene; logs each one the map lacks.
+    void ResolveParts();
     static std::map<std::string, CommandFn>& Commands();
     static std::vector<std::string>& RoomVariables() {
         static std::vector<std::string> v;
@@ -159,4 +184,5 @@ private:
     State _state = State::IDLE;
     std::map<std::string, std::function<void()>> _handlers;
     std::vector<std::string> _blocks;
+    std::vector<std::unique_ptr<PartSlot>> _parts;
 };

@@ -98,5 +98,6 @@ void RegisterStage() {
         return e->Event().names;
     });
 
+    InstallRooms();  // every room that registered itself, before the scenes are made from the registry
     RegisterTestMaps();
 }

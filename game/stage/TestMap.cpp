@@ -8,7 +8,6 @@
 #include "game/stage/StoryVocabulary.hpp"
 
 TestMap::TestMap() {
-    for (const char* b : {会話_兵士A, イベント_宝箱, イベント_たいまつを渡す, 使えない, イベント_池, イベント_ニワトリ, 会話_扉}) UsesBlock(b);
     Handler("兵士_Aと話す", [this] { FlowchartStart(会話_兵士A); });
     Handler("たいまつをもらう", [this] { GetItem(ItemName::たいまつ); });
     Handler("宝箱を調べる", [this] {
@@ -45,7 +44,7 @@ void TestMap::扉を開ける() {
 }
 
 ke::Task TestMap::池に落ちる() {
-    FlowchartStart(イベント_池, false);
+    FlowchartStart(イベント_池, {.activate = false});
     co_await ke::until([this] { return CurrentState() == State::IDLE; });
     if (auto* p = Player()) {
         co_await Death(*p);

@@ -5,13 +5,13 @@
 
 class TestMap : public Stage {
 public:
-    static constexpr const char* 会話_兵士A = "会話_兵士A";
-    static constexpr const char* イベント_宝箱 = "イベント_宝箱";
-    static constexpr const char* イベント_たいまつを渡す = "イベント_たいまつを渡す";
-    static constexpr const char* 使えない = "使えない";
-    static constexpr const char* イベント_池 = "イベント_池";
-    static constexpr const char* イベント_ニワトリ = "イベント_ニワトリ";
-    static constexpr const char* 会話_扉 = "会話_扉";
+    const Block 会話_兵士A = UsesBlock("会話_兵士A");
+    const Block イベント_宝箱 = UsesBlock("イベント_宝箱");
+    const Block イベント_たいまつを渡す = UsesBlock("イベント_たいまつを渡す");
+    const Block 使えない = UsesBlock("使えない");
+    const Block イベント_池 = UsesBlock("イベント_池");
+    const Block イベント_ニワトリ = UsesBlock("イベント_ニワトリ");
+    const Block 会話_扉 = UsesBlock("会話_扉");
 
     TestMap();
 

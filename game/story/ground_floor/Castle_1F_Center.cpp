@@ -21,56 +21,47 @@ namespace {
 using Speed = Character::Speed;
 using Emotion = OnceEmotions::Type;
 
-// The quests the hall's dialogue branches on.
-constexpr const char* MIRRORED_QUESTS[] = {QuestName::中庭で魔物を倒した, QuestName::怪しい人の情報を伝えた,
-                                           QuestName::ひとりごとの情報を聞いた};
-
-// The walk-in ways out of the hall: the passage, its closed twin, the handler of the twin, the
-// line it shows and the step back into the hall.
+// The walk-in ways out of the hall: the passage, its closed twin, the handler of the twin, whether
+// it is the stair (its own line) and the step back into the hall.
 struct Passage {
     const char* name;
     const char* closed;
     const char* handler;
-    const char* block;
+    bool stair;
     ke::Vec2 back;
 };
 const Passage PASSAGES[] = {
-    {"_frontGate", "_frontGateClosed", "正面の門から出る", Castle_1F_Center::会話_この先へは進めない, {0, 1}},
-    {"_backRoad", "_backRoadClosed", "奥の通路へ進む", Castle_1F_Center::会話_この先へは進めない, {0, -1}},
-    {"_rightRoad", "_rightRoadClosed", "右の通路へ進む", Castle_1F_Center::会話_この先へは進めない, {-1, 0}},
-    {"_leftRoad", "_leftRoadClosed", "左の通路へ進む", Castle_1F_Center::会話_この先へは進めない, {1, 0}},
-    {"_rightRoad2F", "_rightRoad2FClosed", "2F右の通路へ進む", Castle_1F_Center::会話_この先へは進めない, {-1, 0}},
-    {"_leftRoad2F", "_leftRoad2FClosed", "2F左の通路へ進む", Castle_1F_Center::会話_この先へは進めない, {1, 0}},
-    {"_backStair2F", "_backStair2FClosed", "3Fへの階段を上る", Castle_1F_Center::会話_階段はまだ上れない, {0, -1}},
+    {"_frontGate", "_frontGateClosed", "正面の門から出る", false, {0, 1}},
+    {"_backRoad", "_backRoadClosed", "奥の通路へ進む", false, {0, -1}},
+    {"_rightRoad", "_rightRoadClosed", "右の通路へ進む", false, {-1, 0}},
+    {"_leftRoad", "_leftRoadClosed", "左の通路へ進む", false, {1, 0}},
+    {"_rightRoad2F", "_rightRoad2FClosed", "2F右の通路へ進む", false, {-1, 0}},
+    {"_leftRoad2F", "_leftRoad2FClosed", "2F左の通路へ進む", false, {1, 0}},
+    {"_backStair2F", "_backStair2FClosed", "3Fへの階段を上る", true, {0, -1}},
 };
 
 bool SceneInGame(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
 }  // namespace
 
 Castle_1F_Center::Castle_1F_Center() {
-    for (const char* b : {会話_兵士_A, 会話_兵士_B, 会話_兵士_C, 会話_兵士_D, 会話_兵士_E, 会話_ライバル勇者, 会話_ライバル戦士,
-                          会話_ライバル魔法使い, 会話_ニワトリ, イベント_オープニングを終える, イベント_中庭に魔物が出現する,
-                          会話_この先へは進めない, 会話_階段はまだ上れない, 会話_大扉2F左は閉まっている})
-        UsesBlock(b);
-
-    Handler("兵士_Aと話す", [this] { FlowchartStart(会話_兵士_A, true, true); });
-    Handler("兵士_Bと話す", [this] { FlowchartStart(会話_兵士_B, true, true); });
-    Handler("兵士_Cと話す", [this] { FlowchartStart(会話_兵士_C, true, true); });
-    Handler("兵士_Dと話す", [this] { FlowchartStart(会話_兵士_D, true, true); });
-    Handler("兵士_Eと話す", [this] { FlowchartStart(会話_兵士_E, true, true); });
-    Handler("ライバル勇者と話す", [this] { FlowchartStart(会話_ライバル勇者, true, true); });
-    Handler("ライバル戦士と話す", [this] { FlowchartStart(会話_ライバル戦士, true, true); });
-    Handler("ライバル魔法使いと話す", [this] { FlowchartStart(会話_ライバル魔法使い, true, true); });
+    Handler("兵士_Aと話す", [this] { FlowchartStart(会話_兵士_A); });
+    Handler("兵士_Bと話す", [this] { FlowchartStart(会話_兵士_B); });
+    Handler("兵士_Cと話す", [this] { FlowchartStart(会話_兵士_C); });
+    Handler("兵士_Dと話す", [this] { FlowchartStart(会話_兵士_D); });
+    Handler("兵士_Eと話す", [this] { FlowchartStart(会話_兵士_E); });
+    Handler("ライバル勇者と話す", [this] { FlowchartStart(会話_ライバル勇者); });
+    Handler("ライバル戦士と話す", [this] { FlowchartStart(会話_ライバル戦士); });
+    Handler("ライバル魔法使いと話す", [this] { FlowchartStart(会話_ライバル魔法使い); });
     // Control comes back at the end of the run-off, or from the block when the chicken stays.
-    Handler("ニワトリと会話", [this] { FlowchartStart(会話_ニワトリ, false, true); });
-    Handler("大扉2F右を開ける", [this] { OpenDoorOrSayClosed("_bigDoorRight2F"); });
+    Handler("ニワトリと会話", [this] { FlowchartStart(会話_ニワトリ, {.activate = false}); });
+    Handler("大扉2F右を開ける", [this] { OpenDoorOrSayClosed(*_bigDoorRight2F); });
     Handler("大扉2F左を開ける", [this] {
-        if (_isLeftDoorActive) OpenDoorOrSayClosed("_bigDoorLeft2F");
-        else FlowchartStart(会話_大扉2F左は閉まっている, true, false);
+        if (_isLeftDoorActive) OpenDoorOrSayClosed(*_bigDoorLeft2F);
+        else FlowchartStart(会話_大扉2F左は閉まっている, {.changeDir = false});
     });
 
     Handler("オープニングを終える準備", [this] { オープニングを終える準備(); });
-    Handler("オープニングを終えるイベント開始", [this] { FlowchartStart(イベント_オープニングを終える, false, true); });
+    Handler("オープニングを終えるイベント開始", [this] { FlowchartStart(イベント_オープニングを終える, {.activate = false}); });
     Handler("大臣が移動する", [this] { startTask(大臣が移動する()); });
     Handler("中庭に魔物が出現するイベント準備", [this] { 中庭に魔物が出現するイベント準備(); });
     Handler("中庭に魔物が出現するイベント開始", [this] { startTask(中庭に魔物が出現するイベント開始()); });
@@ -79,66 +70,38 @@ Castle_1F_Center::Castle_1F_Center() {
         if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(AUDIO::SE_EFFECT_CHICKEN);
     });
     Handler("ニワトリを見つける", [this] { startTask(ニワトリを見つける()); });
-    Handler("ShowChickenEmotionBikkuri", [this] {
-        if (auto* n = Person("_chicken")) n->OnceEmotions()->Show(Emotion::Bikkuri, true);
-    });
-    Handler("ShowDaijinEmotionBikkuri", [this] {
-        if (auto* n = Person("_daijin")) n->OnceEmotions()->Show(Emotion::Bikkuri, true);
-    });
-    Handler("ShowSoldierAEmotionQuestion", [this] {
-        if (auto* n = Person("_soldier_A")) n->OnceEmotions()->Show(Emotion::Question, true);
-    });
+    Handler("ShowChickenEmotionBikkuri", [this] { _chicken->OnceEmotions()->Show(Emotion::Bikkuri, true); });
+    Handler("ShowDaijinEmotionBikkuri", [this] { _daijin->OnceEmotions()->Show(Emotion::Bikkuri, true); });
+    Handler("ShowSoldierAEmotionQuestion", [this] { _soldierA->OnceEmotions()->Show(Emotion::Question, true); });
     // The block of a talk that gives control back although it was started to keep the player still.
     Handler("操作を戻す", [this] { ActivateAfterEvent(); });
 
     for (const auto& p : PASSAGES) {
-        const Passage* passage = &p;
-        Handler(p.handler, [this, passage] { startTask(TurnBack(passage->block, passage->back)); });
+        const Block* line = p.stair ? &会話_階段はまだ上れない : &会話_この先へは進めない;
+        ke::Vec2 back = p.back;
+        Handler(p.handler, [this, line, back] { startTask(TurnBack(*line, back)); });
     }
-}
-
-Npc* Castle_1F_Center::Person(const char* name) const {
-    auto* o = gameObject().scene()->findDeep(name);
-    return o ? o->getComponent<Npc>() : nullptr;
-}
-
-void Castle_1F_Center::ShowPerson(const char* name, bool shown) const {
-    if (auto* o = gameObject().scene()->findDeep(name)) o->setActive(shown);
-}
-
-DoorEvent* Castle_1F_Center::Door(const char* name) const {
-    auto* o = gameObject().scene()->findDeep(name);
-    return o ? o->getComponent<DoorEvent>() : nullptr;
 }
 
 // --- the start -----------------------------------------------------------------------------------
 
-ke::Task Castle_1F_Center::Start() {
-    co_await WaitDebugModePreparation();
-    co_await Initialize();
-    MirrorQuestsToFlowchart();
-    for (const char* q : MIRRORED_QUESTS)
-        if (Flowchart()) Flowchart()->SetBooleanVariable(q, HasCompletedQuest(q));
-
+ke::Task Castle_1F_Center::Enter() {
     // People who are only here at certain moments.
-    ShowPerson("_daijin", false);
-    ShowPerson("_soldier_F", false);
-    ShowPerson("_chicken", false);
+    _daijin->SetActive(false);
+    _soldierF->SetActive(false);
+    _chicken->SetActive(false);
     PreparePassages();
 
     const bool openingEnds = HasEvent(EventName::オープニングを終える);
     const bool monsterReport = HasEvent(EventName::中庭に魔物が現れる);
     if (openingEnds) CallHandler("オープニングを終える準備");
     if (monsterReport) CallHandler("中庭に魔物が出現するイベント準備");
-    if (HasCompletedQuest(QuestName::ニワトリを見つける_1)) {
-        ShowPerson("_chicken", true);
-        if (HasCompletedQuest(QuestName::ニワトリを見つける_2)) ShowPerson("_chicken", false);
-    }
+    if (HasCompletedQuest(QuestName::ニワトリを見つける_1)) _chicken->SetActive(!HasCompletedQuest(QuestName::ニワトリを見つける_2));
     if (HasCompletedQuest(QuestName::中庭で魔物を倒した)) {
-        if (auto* e = Person("_soldier_E")) e->ChangePosition({-2.5f, 13.25f});
-        if (auto* door = Door("_bigDoorLeft2F")) door->Active();
+        _soldierE->ChangePosition({-2.5f, 13.25f});
+        _bigDoorLeft2F->Active();
         _isLeftDoorActive = true;
-        for (const char* r : {"_rivalHero", "_rivalFighter", "_rivalWitch"}) ShowPerson(r, false);
+        for (auto* rival : {&_rivalHero, &_rivalFighter, &_rivalWitch}) (*rival)->SetActive(false);
     }
 
     if (openingEnds) {
@@ -158,7 +121,7 @@ ke::Task Castle_1F_Center::Start() {
 }
 
 void Castle_1F_Center::オープニングを終える準備() {
-    ShowPerson("_daijin", true);
+    _daijin->SetActive(true);
     if (auto* p = Player()) {
         p->ChangeAnimation(Constants::CharacterAnimation::IDLE_RIGHT);
         p->ChangeDirection(CharacterDirection::RIGHT);
@@ -167,16 +130,14 @@ void Castle_1F_Center::オープニングを終える準備() {
 
 void Castle_1F_Center::中庭に魔物が出現するイベント準備() {
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(1);
-    if (auto* point = gameObject().scene()->findDeep("_monsterEventCameraPosition"))
-        if (auto* cam = CameraController::InstanceIfPresent()) cam->SetPosition(point->position());
+    if (auto* cam = CameraController::InstanceIfPresent()) cam->SetPosition(_monsterEventCameraPosition->position());
     if (auto* p = Player()) p->SetActive(false);
 }
 
 // --- the end of the opening ----------------------------------------------------------------------
 
 ke::Task Castle_1F_Center::大臣が移動する() {
-    auto* daijin = Person("_daijin");
-    if (!daijin) co_return;
+    Npc* daijin = _daijin.get();
     daijin->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::WALK);
     co_await ke::wait(0.5f);
     co_await daijin->MoveX(6.5f, Speed::FAST);
@@ -198,24 +159,21 @@ ke::Task Castle_1F_Center::大臣が移動する() {
 // --- the monster report --------------------------------------------------------------------------
 
 ke::Task Castle_1F_Center::中庭に魔物が出現するイベント開始() {
-    auto* f = Person("_soldier_F");
-    if (f) {
-        f->SetActive(true);
-        co_await f->MoveY(-3.5f, Speed::VERY_FAST);
-    }
+    _soldierF->SetActive(true);
+    co_await _soldierF->MoveY(-3.5f, Speed::VERY_FAST);
     co_await ke::wait(0.5f);
-    if (f) f->Jump(2, 0.3f, 0.25f);
+    _soldierF->Jump(2, 0.3f, 0.25f);
     co_await ke::wait(1.5f);
-    for (const char* r : {"_rivalFighter", "_rivalHero", "_rivalWitch"})
-        if (auto* n = Person(r)) n->ChangeAnimation(CharacterDirection::LEFT, Character::Status::WALK);
-    FlowchartStart(イベント_中庭に魔物が出現する, false, true);
+    for (auto* rival : {&_rivalFighter, &_rivalHero, &_rivalWitch})
+        (*rival)->ChangeAnimation(CharacterDirection::LEFT, Character::Status::WALK);
+    FlowchartStart(イベント_中庭に魔物が出現する, {.activate = false});
 }
 
 ke::Task Castle_1F_Center::中庭に魔物が出現するイベント終了() {
     co_await ke::wait(0.5f);
-    for (const char* name : {"_soldier_A", "_soldier_B", "_soldier_E", "_rivalFighter", "_rivalHero"})
-        if (auto* n = Person(name)) n->OnceEmotions()->Show(Emotion::Bikkuri, false);
-    if (auto* w = Person("_rivalWitch")) w->OnceEmotions()->Show(Emotion::Bikkuri, true);
+    for (auto* person : {&_soldierA, &_soldierB, &_soldierE, &_rivalFighter, &_rivalHero})
+        (*person)->OnceEmotions()->Show(Emotion::Bikkuri, false);
+    _rivalWitch->OnceEmotions()->Show(Emotion::Bikkuri, true);
     co_await ke::wait(2);
     // The story goes on with the fighter in the jail; the jail clears the event when his part starts.
     SetPlayableCharacter(PlayableCharacter::NAKED_FIGHTER);
@@ -227,11 +185,8 @@ ke::Task Castle_1F_Center::中庭に魔物が出現するイベント終了() {
 // --- the chicken ---------------------------------------------------------------------------------
 
 ke::Task Castle_1F_Center::ニワトリを見つける() {
-    auto* chicken = Person("_chicken");
-    if (chicken) {
-        co_await chicken->MoveX(-11.5f, Speed::VERY_FAST);
-        chicken->SetActive(false);
-    }
+    co_await _chicken->MoveX(-11.5f, Speed::VERY_FAST);
+    _chicken->SetActive(false);
     CompleteQuest(QuestName::ニワトリを見つける_2);
     ForcefullyFlowchartFinishedAction();
 }
@@ -251,16 +206,15 @@ void Castle_1F_Center::PreparePassages() {
     }
 }
 
-void Castle_1F_Center::OpenDoorOrSayClosed(const char* doorName) {
-    auto* door = Door(doorName);
-    if (door && SceneInGame(door->GetTargetScene())) OpenTheDoorEvent(*door);
-    else FlowchartStart(会話_この先へは進めない, true, false);
+void Castle_1F_Center::OpenDoorOrSayClosed(DoorEvent& door) {
+    if (SceneInGame(door.GetTargetScene())) OpenTheDoorEvent(door);
+    else FlowchartStart(会話_この先へは進めない, {.changeDir = false});
 }
 
-ke::Task Castle_1F_Center::TurnBack(const char* block, ke::Vec2 step) {
+ke::Task Castle_1F_Center::TurnBack(const Block& block, ke::Vec2 step) {
     auto* p = Player();
     if (!p || CurrentState() == State::TALK) co_return;
-    FlowchartStart(block, false, false);
+    FlowchartStart(block, {.activate = false, .changeDir = false});
     co_await ke::until([this] { return CurrentState() == State::IDLE; });
     if ((p = Player())) {
         ke::Vec2 at = p->gameObject().position();
@@ -270,4 +224,4 @@ ke::Task Castle_1F_Center::TurnBack(const char* block, ke::Vec2 step) {
     ForcefullyFlowchartFinishedAction();
 }
 
-void RegisterGroundFloorRooms() { RegisterRoom<Castle_1F_Center>(SceneName::CASTLE_1F_CENTER); }
+static const RoomRegistration<Castle_1F_Center> registration{SceneName::CASTLE_1F_CENTER};

@@ -3,8 +3,8 @@
 // ends, where a continued game of the hero and most restarts arrive, where the soldier reports the
 // monster in the courtyard (and the story moves to the fighter in the jail), and where the runaway
 // chicken is seen for the second time.
-#include "engine/core/Task.hpp"
 #include "engine/core/Math.hpp"
+#include "engine/core/Task.hpp"
 #include "game/stage/Stage.hpp"
 
 class Npc;
@@ -12,31 +12,40 @@ class DoorEvent;
 
 class Castle_1F_Center : public Stage {
 public:
-    static constexpr const char* 会話_兵士_A = "兵士_A";
-    static constexpr const char* 会話_兵士_B = "兵士_B";
-    static constexpr const char* 会話_兵士_C = "兵士_C";
-    static constexpr const char* 会話_兵士_D = "兵士_D";
-    static constexpr const char* 会話_兵士_E = "兵士_E";
-    static constexpr const char* 会話_ライバル勇者 = "ライバル勇者";
-    static constexpr const char* 会話_ライバル戦士 = "ライバル戦士";
-    static constexpr const char* 会話_ライバル魔法使い = "ライバル魔法使い";
-    static constexpr const char* 会話_ニワトリ = "ニワトリ";
-    static constexpr const char* イベント_オープニングを終える = "オープニングを終える";
-    static constexpr const char* イベント_中庭に魔物が出現する = "中庭に魔物が出現する";
-    // The lines of the ways on that lead to rooms not open yet, and of the locked left door.
-    static constexpr const char* 会話_この先へは進めない = "この先へは進めない";
-    static constexpr const char* 会話_階段はまだ上れない = "階段はまだ上れない";
-    static constexpr const char* 会話_大扉2F左は閉まっている = "大扉2F左は閉まっている";
-
     Castle_1F_Center();
 
 protected:
-    ke::Task Start() override;
+    ke::Task Enter() override;
 
 private:
-    Npc* Person(const char* name) const;
-    void ShowPerson(const char* name, bool shown) const;
-    DoorEvent* Door(const char* name) const;
+    const Block 会話_兵士_A = UsesBlock("兵士_A");
+    const Block 会話_兵士_B = UsesBlock("兵士_B");
+    const Block 会話_兵士_C = UsesBlock("兵士_C");
+    const Block 会話_兵士_D = UsesBlock("兵士_D");
+    const Block 会話_兵士_E = UsesBlock("兵士_E");
+    const Block 会話_ライバル勇者 = UsesBlock("ライバル勇者");
+    const Block 会話_ライバル戦士 = UsesBlock("ライバル戦士");
+    const Block 会話_ライバル魔法使い = UsesBlock("ライバル魔法使い");
+    const Block 会話_ニワトリ = UsesBlock("ニワトリ");
+    const Block イベント_オープニングを終える = UsesBlock("オープニングを終える");
+    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する");
+    // The lines of the ways on that lead to rooms not open yet, and of the locked left door.
+    const Block 会話_この先へは進めない = UsesBlock("この先へは進めない");
+    const Block 会話_階段はまだ上れない = UsesBlock("階段はまだ上れない");
+    const Block 会話_大扉2F左は閉まっている = UsesBlock("大扉2F左は閉まっている");
+
+    Part<Npc> _daijin = Needs<Npc>("_daijin");
+    Part<Npc> _soldierA = Needs<Npc>("_soldier_A");
+    Part<Npc> _soldierB = Needs<Npc>("_soldier_B");
+    Part<Npc> _soldierE = Needs<Npc>("_soldier_E");
+    Part<Npc> _soldierF = Needs<Npc>("_soldier_F");
+    Part<Npc> _rivalHero = Needs<Npc>("_rivalHero");
+    Part<Npc> _rivalFighter = Needs<Npc>("_rivalFighter");
+    Part<Npc> _rivalWitch = Needs<Npc>("_rivalWitch");
+    Part<Npc> _chicken = Needs<Npc>("_chicken");
+    Part<DoorEvent> _bigDoorRight2F = Needs<DoorEvent>("_bigDoorRight2F");
+    Part<DoorEvent> _bigDoorLeft2F = Needs<DoorEvent>("_bigDoorLeft2F");
+    Part<ke::GameObject> _monsterEventCameraPosition = Needs<ke::GameObject>("_monsterEventCameraPosition");
 
     void オープニングを終える準備();
     void 中庭に魔物が出現するイベント準備();
@@ -48,10 +57,8 @@ private:
     // The ways on: a walk-in passage whose room is in the game leads there; otherwise its
     // closed twin shows a line and the player steps back into the hall.
     void PreparePassages();
-    void OpenDoorOrSayClosed(const char* doorName);
-    ke::Task TurnBack(const char* block, ke::Vec2 step);
+    void OpenDoorOrSayClosed(DoorEvent& door);
+    ke::Task TurnBack(const Block& block, ke::Vec2 step);
 
     bool _isLeftDoorActive = false;
 };
-
-void RegisterGroundFloorRooms();

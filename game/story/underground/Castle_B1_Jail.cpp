@@ -16,17 +16,12 @@
 #include "game/stage/StoryVocabulary.hpp"
 
 namespace {
-// The quests the dialogue reads, copied into its variables when the room starts.
-constexpr const char* MIRRORED_QUESTS[] = {QuestName::細い木の棒を手に入れた, QuestName::牢屋のカギを手に入れた,
-                                           QuestName::中庭で魔物を倒した, QuestName::動力室を見てくるよう頼まれた,
-                                           QuestName::おじいさんの手紙を受け取った, QuestName::宝箱の開け方を聞いた};
-
-// Beds, barrels and the like are single pictures; the map names them with a "Frame" marker.
-struct Furniture {
+// Beds, barrels and the like are single pictures; the map places them with markers.
+struct FurnitureMarker {
     const char* marker;
     const char* frame;
 };
-constexpr Furniture FURNITURE[] = {{"_bedSigurd", "bed_jail"}, {"_bedThief", "bed_jail"}, {"_bedHero", "bed_jail"},
+constexpr FurnitureMarker FURNITURE[] = {{"_bedSigurd", "bed_jail"}, {"_bedThief", "bed_jail"}, {"_bedHero", "bed_jail"},
                                    {"_barrel_0", "barrel"},    {"_barrel_1", "barrel"},   {"_crate_0", "crate"},
                                    {"_crate_1", "crate"},      {"_skeleton", "skeleton"}};
 
@@ -50,10 +45,7 @@ void PlaySe(const char* name) {
 }  // namespace
 
 Castle_B1_Jail::Castle_B1_Jail() {
-    for (const char* b : {イベント_中庭に魔物が出現する, イベント_シグルドのセリフ, イベント_何も起こらなかった, イベント_細い木の棒を使う,
-                          イベント_牢屋のカギを使う, イベント_兵士に見つかる, イベント_おじいさんの手紙を使う, イベント_カギが合わない, カギ,
-                          ベッド, 通気口, つぼ, 階段前の兵士, シグルドの牢屋の扉, 右の牢屋の扉, 左の牢屋の扉, この先はまだ進めない})
-        UsesBlock(b);
+    for (const auto& f : FURNITURE) _furniture.push_back({Needs<ke::GameObject>(f.marker), f.frame});
 
     Handler("中庭に魔物が出現するイベント準備", [this] { 中庭に魔物が出現するイベント準備(); });
     Handler("中庭に魔物が出現するイベント開始", [this] { startTask(中庭に魔物が出現するイベント開始()); });
@@ -73,7 +65,6 @@ Castle_B1_Jail::Castle_B1_Jail() {
     });
     Handler("細い木の棒を手に入れる", [this] {
         GetItem(ItemName::細い木の棒);
-        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::細い木の棒を手に入れた, true);
         CompleteQuest(QuestName::細い木の棒を手に入れた);
     });
     Handler("アイテムを使う_細い木の棒", [this] {
@@ -84,7 +75,6 @@ Castle_B1_Jail::Castle_B1_Jail() {
         RemoveItem(ItemName::細い木の棒);
         GetItem(ItemName::折れた木の棒, false);
         GetItem(ItemName::牢屋のカギ);
-        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::牢屋のカギを手に入れた, true);
         CompleteQuest(QuestName::牢屋のカギを手に入れた);
         CompleteQuest(QuestName::折れた木の棒を手に入れた);
     });
@@ -122,11 +112,8 @@ Castle_B1_Jail::Castle_B1_Jail() {
     Handler("盗賊から伝言を頼まれる", [this] {
         RemoveItem(ItemName::おじいさんの手紙);
         CompleteQuest(QuestName::盗賊から伝言を頼まれた);
-        if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::盗賊から伝言を頼まれた, true);
     });
-    Handler("JumpTouzoku", [this] {
-        if (_touzoku) _touzoku->Jump(2, 0.3f, 0.25f);
-    });
+    Handler("JumpTouzoku", [this] { _touzoku->Jump(2, 0.3f, 0.25f); });
     Handler("ShowTouzokuEmotionDots", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Dots)); });
     Handler("ShowTouzokuEmotionBikkuri", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Bikkuri)); });
     Handler("ShowTouzokuEmotionQuestion", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Question)); });
@@ -138,14 +125,8 @@ Castle_B1_Jail::Castle_B1_Jail() {
 
     // The ways on: open when the room beyond is in the game, otherwise a line and a step back.
     Handler("休憩室の扉を調べる", [this] {
-        std::vector<DoorEvent*> doors;
-        gameObject().scene()->collect(doors);
-        for (auto* d : doors)
-            if (d->gameObject().name() == "_restRoomDoor" && SceneInGame(d->GetTargetScene())) {
-                OpenTheDoorEvent(*d);
-                return;
-            }
-        FlowchartStart(この先はまだ進めない, true, false);
+        if (SceneInGame(_restRoomDoor->GetTargetScene())) OpenTheDoorEvent(*_restRoomDoor);
+        else FlowchartStart(この先はまだ進めない, {.changeDir = false});
     });
     for (const auto& w : WAYS) Handler(w.handler, [this, &w] { startTask(TurnBack(w.back)); });
 }
@@ -166,7 +147,7 @@ void Castle_B1_Jail::PrepareWays() {
 ke::Task Castle_B1_Jail::TurnBack(ke::Vec2 step) {
     auto* p = Player();
     if (!p || CurrentState() == State::TALK) co_return;
-    FlowchartStart(この先はまだ進めない, false, false);
+    FlowchartStart(この先はまだ進めない, {.activate = false, .changeDir = false});
     co_await ke::until([this] { return CurrentState() == State::IDLE; });
     if ((p = Player())) {
         ke::Vec2 at = p->gameObject().position();
@@ -176,34 +157,12 @@ ke::Task Castle_B1_Jail::TurnBack(ke::Vec2 step) {
     ForcefullyFlowchartFinishedAction();
 }
 
-void Castle_B1_Jail::FindParts() {
-    auto& scene = *gameObject().scene();
-    auto npc = [&scene](const char* name) -> Npc* {
-        auto* o = scene.findDeep(name);
-        return o ? o->getComponent<Npc>() : nullptr;
-    };
-    _soldier = npc("_soldier");
-    _entranceSoldier = npc("_entranceSoldier");
-    _touzoku = npc("_touzoku");
-    _monsterEventCameraPosition = scene.findDeep("_monsterEventCameraPosition");
-    _key = scene.findDeep("_key");
-    _keySearchEvent = scene.findDeep("_keySearchEvent");
-    _closedDoor = scene.findDeep("_closedDoor");
-    _openedDoor = scene.findDeep("_openedDoor");
-    _sigurdDoorEvent = scene.findDeep("_sigurdDoorEvent");
-    _foundBySoldierReachingEvent = scene.findDeep("_foundBySoldierReachingEvent");
-    // The shut door is part of the bars: it blocks the way until it is opened.
-    if (_closedDoor && !_closedDoor->getComponent<ke::BoxCollider2D>()) _closedDoor->addComponent<ke::BoxCollider2D>(ke::Vec2{1, 1}, ke::Vec2{0, 0.5f});
-}
-
 void Castle_B1_Jail::PutUpFurniture() {
-    auto& scene = *gameObject().scene();
-    for (const auto& f : FURNITURE) {
-        auto* marker = scene.findDeep(f.marker);
+    for (const auto& f : _furniture) {
         const ke::SpriteFrame* frame = ke::Atlases::findFrame(f.frame);
-        if (!marker || !frame || !Objects()) continue;
-        auto& o = Objects()->addChild(f.marker + std::string("_picture"));
-        o.setPosition(marker->position());
+        if (!f.marker || !frame || !Objects()) continue;
+        auto& o = Objects()->addChild(f.marker.name() + "_picture");
+        o.setPosition(f.marker->position());
         o.addComponent<ke::SpriteRenderer>(frame);
     }
 }
@@ -226,23 +185,19 @@ void Castle_B1_Jail::LightTheRoom() {
 }
 
 void Castle_B1_Jail::SetKeyShown(bool shown) {
-    if (_key) _key->setActive(shown);
-    if (_keySearchEvent) _keySearchEvent->setActive(shown);
+    _key->setActive(shown);
+    _keySearchEvent.object()->setActive(shown);
 }
 
-ke::Task Castle_B1_Jail::Start() {
-    co_await WaitDebugModePreparation();
-    co_await Initialize();
-    FindParts();
+ke::Task Castle_B1_Jail::Enter() {
+    // The shut door is part of the bars: it blocks the way until it is opened.
+    if (!_closedDoor->getComponent<ke::BoxCollider2D>()) _closedDoor->addComponent<ke::BoxCollider2D>(ke::Vec2{1, 1}, ke::Vec2{0, 0.5f});
     PrepareWays();
     PutUpFurniture();
     LightTheRoom();
-    MirrorQuestsToFlowchart();
-    if (auto* f = Flowchart())
-        for (const char* q : MIRRORED_QUESTS) f->SetBooleanVariable(q, HasCompletedQuest(q));
     // The cell door is shut whenever the room is entered.
-    if (_openedDoor) _openedDoor->setActive(false);
-    if (_closedDoor) _closedDoor->setActive(true);
+    _openedDoor->setActive(false);
+    _closedDoor->setActive(true);
 
     if (HasEvent(EventName::中庭に魔物が現れる)) {
         中庭に魔物が出現するイベント準備();
@@ -252,34 +207,32 @@ ke::Task Castle_B1_Jail::Start() {
         co_await 中庭に魔物が出現するイベント開始();
         co_return;  // the player gets control at シグルド編スタート
     }
-    if (_soldier) _soldier->SetActive(false);
+    _soldier->SetActive(false);
     SetKeyShown(!HasCompletedQuest(QuestName::牢屋のカギを手に入れた));
-    if (HasCompletedQuest(QuestName::中庭で魔物を倒した) && _foundBySoldierReachingEvent)
-        if (auto* re = _foundBySoldierReachingEvent->getComponent<ReachingEvent>()) re->Inactive();
+    if (HasCompletedQuest(QuestName::中庭で魔物を倒した)) _foundBySoldierReachingEvent->Inactive();
     co_await FadeOut(0.5f);
     GameStart();
 }
 
 void Castle_B1_Jail::中庭に魔物が出現するイベント準備() {
-    if (_soldier) _soldier->SetActive(true);
+    _soldier->SetActive(true);
     SetKeyShown(false);
     if (auto* p = Player()) p->PlayAnimation("IdleDown");
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _monsterEventCameraPosition)
-        cam->SetPosition(_monsterEventCameraPosition->position());
+    if (auto* cam = CameraController::InstanceIfPresent()) cam->SetPosition(_monsterEventCameraPosition->position());
 }
 
 ke::Task Castle_B1_Jail::中庭に魔物が出現するイベント開始() {
     co_await ke::wait(0.5);
-    if (_soldier) _soldier->OnceEmotions()->Show(OnceEmotions::Type::Question);
+    _soldier->OnceEmotions()->Show(OnceEmotions::Type::Question);
     co_await ke::wait(2);
-    FlowchartStart(イベント_中庭に魔物が出現する, false);
+    FlowchartStart(イベント_中庭に魔物が出現する, {.activate = false});
 }
 
 ke::Task Castle_B1_Jail::兵士が移動する() {
     co_await ke::wait(0.5);
-    if (_soldier) _soldier->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::WALK);
+    _soldier->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::WALK);
     co_await ke::wait(0.5);
-    if (_soldier) _soldier->startTask(_soldier->MoveX(8.5f, Character::Speed::FAST));
+    _soldier->startTask(_soldier->MoveX(8.5f, Character::Speed::FAST));
     co_await ke::wait(1.25);
     SetKeyShown(true);  // the jailer dropped it
     co_await ke::wait(2);
@@ -287,7 +240,7 @@ ke::Task Castle_B1_Jail::兵士が移動する() {
     co_await ke::wait(2);
     co_await FadeIn(1.5f);
     if (auto* cam = CameraController::InstanceIfPresent(); cam && Player()) cam->StartTargetFollowing(&Player()->gameObject());
-    if (_soldier) _soldier->SetActive(false);
+    _soldier->SetActive(false);
     co_await ke::wait(1);
     co_await FadeOut(1.5f);
     co_await ke::wait(0.5);
@@ -296,17 +249,16 @@ ke::Task Castle_B1_Jail::兵士が移動する() {
 
 void Castle_B1_Jail::牢屋の扉を開ける() {
     PlaySe("system_jail_door");
-    if (_openedDoor) _openedDoor->setActive(true);
-    if (_closedDoor) _closedDoor->setActive(false);
-    if (_sigurdDoorEvent)
-        if (auto* se = _sigurdDoorEvent->getComponent<SearchEvent>()) se->Inactive();
+    _openedDoor->setActive(true);
+    _closedDoor->setActive(false);
+    _sigurdDoorEvent->Inactive();
 }
 
 ke::Task Castle_B1_Jail::FoundBySoldier() {
     ReachingEventStart();
-    if (_entranceSoldier) _entranceSoldier->OnceEmotions()->Show(OnceEmotions::Type::Bikkuri);
+    _entranceSoldier->OnceEmotions()->Show(OnceEmotions::Type::Bikkuri);
     co_await ke::wait(2);
-    if (_entranceSoldier && Player()) {
+    if (Player()) {
         ke::Vec2 target = Player()->gameObject().position();
         co_await _entranceSoldier->MoveX(target.x, Character::Speed::FAST);
         co_await _entranceSoldier->MoveY(target.y + 1.5f, Character::Speed::FAST);
@@ -317,20 +269,18 @@ ke::Task Castle_B1_Jail::FoundBySoldier() {
 
 ke::Task Castle_B1_Jail::盗賊が移動する() {
     co_await ke::wait(0.5);
-    if (_touzoku) _touzoku->OnceEmotions()->Show(OnceEmotions::Type::Question);
+    _touzoku->OnceEmotions()->Show(OnceEmotions::Type::Question);
     co_await ke::wait(2);
-    if (_touzoku) {
-        co_await _touzoku->MoveX(-7.5f, Character::Speed::NORMAL);
-        co_await _touzoku->MoveY(4.25f, Character::Speed::NORMAL);
-    }
+    co_await _touzoku->MoveX(-7.5f, Character::Speed::NORMAL);
+    co_await _touzoku->MoveY(4.25f, Character::Speed::NORMAL);
     co_await ke::wait(1);
-    if (_touzoku) _touzoku->Jump(2, 0.3f, 0.25f);
+    _touzoku->Jump(2, 0.3f, 0.25f);
     co_await ke::wait(1);
     FlowchartStart(イベント_おじいさんの手紙を使う);
 }
 
 void Castle_B1_Jail::ShowTouzokuEmotion(int type) {
-    if (_touzoku) _touzoku->OnceEmotions()->Show(static_cast<OnceEmotions::Type>(type));
+    _touzoku->OnceEmotions()->Show(static_cast<OnceEmotions::Type>(type));
 }
 
-void RegisterUndergroundRooms() { RegisterRoom<Castle_B1_Jail>(SceneName::CASTLE_B1_JAIL); }
+static const RoomRegistration<Castle_B1_Jail> registration{SceneName::CASTLE_B1_JAIL};

@@ -2,40 +2,62 @@
 // The jail under the castle, where Sigurd's part of the story begins: the monster report that
 // empties the jail, the thin stick, the dropped key, his cell door, the thief next door and the
 // guard before the stairs.
+#include <vector>
+
 #include "engine/core/Task.hpp"
 #include "game/stage/Stage.hpp"
 
 class Npc;
+class DoorEvent;
+class SearchEvent;
+class ReachingEvent;
 
 class Castle_B1_Jail : public Stage {
 public:
-    // Blocks of the room's dialogue.
-    static constexpr const char* イベント_中庭に魔物が出現する = "中庭に魔物が出現する";
-    static constexpr const char* イベント_シグルドのセリフ = "シグルドのセリフ";
-    static constexpr const char* イベント_何も起こらなかった = "何も起こらなかった";
-    static constexpr const char* イベント_細い木の棒を使う = "細い木の棒を使う";
-    static constexpr const char* イベント_牢屋のカギを使う = "牢屋のカギを使う";
-    static constexpr const char* イベント_兵士に見つかる = "兵士に見つかる";
-    static constexpr const char* イベント_おじいさんの手紙を使う = "おじいさんの手紙を使う";
-    static constexpr const char* イベント_カギが合わない = "カギが合わない";
-    static constexpr const char* カギ = "カギ";
-    static constexpr const char* ベッド = "ベッド";
-    static constexpr const char* 通気口 = "通気口";
-    static constexpr const char* つぼ = "つぼ";
-    static constexpr const char* 階段前の兵士 = "階段前の兵士";
-    static constexpr const char* シグルドの牢屋の扉 = "シグルドの牢屋の扉";
-    static constexpr const char* 右の牢屋の扉 = "右の牢屋の扉";
-    static constexpr const char* 左の牢屋の扉 = "左の牢屋の扉";
-    // The ways out whose rooms are not open yet.
-    static constexpr const char* この先はまだ進めない = "この先はまだ進めない";
-
     Castle_B1_Jail();
 
 protected:
-    ke::Task Start() override;
+    ke::Task Enter() override;
 
 private:
-    void FindParts();
+    // Blocks of the room's dialogue.
+    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する");
+    const Block イベント_シグルドのセリフ = UsesBlock("シグルドのセリフ");
+    const Block イベント_何も起こらなかった = UsesBlock("何も起こらなかった");
+    const Block イベント_細い木の棒を使う = UsesBlock("細い木の棒を使う");
+    const Block イベント_牢屋のカギを使う = UsesBlock("牢屋のカギを使う");
+    const Block イベント_兵士に見つかる = UsesBlock("兵士に見つかる");
+    const Block イベント_おじいさんの手紙を使う = UsesBlock("おじいさんの手紙を使う");
+    const Block イベント_カギが合わない = UsesBlock("カギが合わない");
+    const Block カギ = UsesBlock("カギ");
+    const Block ベッド = UsesBlock("ベッド");
+    const Block 通気口 = UsesBlock("通気口");
+    const Block つぼ = UsesBlock("つぼ");
+    const Block 階段前の兵士 = UsesBlock("階段前の兵士");
+    const Block シグルドの牢屋の扉 = UsesBlock("シグルドの牢屋の扉");
+    const Block 右の牢屋の扉 = UsesBlock("右の牢屋の扉");
+    const Block 左の牢屋の扉 = UsesBlock("左の牢屋の扉");
+    // The ways out whose rooms are not open yet.
+    const Block この先はまだ進めない = UsesBlock("この先はまだ進めない");
+
+    Part<Npc> _soldier = Needs<Npc>("_soldier");
+    Part<Npc> _entranceSoldier = Needs<Npc>("_entranceSoldier");
+    Part<Npc> _touzoku = Needs<Npc>("_touzoku");
+    Part<ke::GameObject> _monsterEventCameraPosition = Needs<ke::GameObject>("_monsterEventCameraPosition");
+    Part<ke::GameObject> _key = Needs<ke::GameObject>("_key");
+    Part<ke::GameObject> _closedDoor = Needs<ke::GameObject>("_closedDoor");
+    Part<ke::GameObject> _openedDoor = Needs<ke::GameObject>("_openedDoor");
+    Part<SearchEvent> _keySearchEvent = Needs<SearchEvent>("_keySearchEvent");
+    Part<SearchEvent> _sigurdDoorEvent = Needs<SearchEvent>("_sigurdDoorEvent");
+    Part<ReachingEvent> _foundBySoldierReachingEvent = Needs<ReachingEvent>("_foundBySoldierReachingEvent");
+    Part<DoorEvent> _restRoomDoor = Needs<DoorEvent>("_restRoomDoor");
+    // Beds, barrels and the like: the markers where their pictures go, with the picture.
+    struct Furniture {
+        Part<ke::GameObject> marker;
+        const char* frame;
+    };
+    std::vector<Furniture> _furniture;
+
     void PrepareWays();
     ke::Task TurnBack(ke::Vec2 step);
     void PutUpFurniture();
@@ -48,17 +70,4 @@ private:
     ke::Task FoundBySoldier();
     ke::Task 盗賊が移動する();
     void ShowTouzokuEmotion(int type);
-
-    Npc* _soldier = nullptr;
-    Npc* _entranceSoldier = nullptr;
-    Npc* _touzoku = nullptr;
-    ke::GameObject* _monsterEventCameraPosition = nullptr;
-    ke::GameObject* _key = nullptr;
-    ke::GameObject* _keySearchEvent = nullptr;
-    ke::GameObject* _closedDoor = nullptr;
-    ke::GameObject* _openedDoor = nullptr;
-    ke::GameObject* _sigurdDoorEvent = nullptr;
-    ke::GameObject* _foundBySoldierReachingEvent = nullptr;
 };
-
-void RegisterUndergroundRooms();

@@ -9,6 +9,7 @@
 #include "game/stage/Events.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
+#include "game/stage/TestMap.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/StoryVocabulary.hpp"
@@ -59,12 +60,13 @@ struct StageContract : ::testing::Test {
         fs::remove_all(dir);
     }
     Stage& stage() { return *Stage::Current(); }
+    TestMap& room() { return static_cast<TestMap&>(stage()); }
     Player& player() { return *PlayerManager::Instance()->GetPlayer(); }
 };
 }  // namespace
 
 TEST_F(StageContract, ControlReturnsOnlyWhenNoBlockRunsAndNoChoiceIsOpen) {
-    stage().FlowchartStart("会話_兵士A");
+    stage().FlowchartStart(room().会話_兵士A);
     EXPECT_FALSE(player().IsActive());
     EXPECT_TRUE(EventManager::Instance()->IsDuringEvent());
     view.readAll();  // both lines; the choice opens
@@ -80,7 +82,7 @@ TEST_F(StageContract, ControlReturnsOnlyWhenNoBlockRunsAndNoChoiceIsOpen) {
 }
 
 TEST_F(StageContract, StartedToStayFrozenOrDeactivatedItStaysFrozenUntilForced) {
-    stage().FlowchartStart("使えない", false);
+    stage().FlowchartStart(room().使えない, {.activate = false});
     view.readAll();
     harness::Frames(5);
     EXPECT_EQ(stage().CurrentState(), Stage::State::IDLE);
@@ -88,7 +90,7 @@ TEST_F(StageContract, StartedToStayFrozenOrDeactivatedItStaysFrozenUntilForced) 
     stage().ForcefullyFlowchartFinishedAction();
     EXPECT_TRUE(player().IsActive());
 
-    stage().FlowchartStart("使えない", true);
+    stage().FlowchartStart(room().使えない, {.activate = true});
     stage().DeactivateAfterEvent();  // as a block would call it while running
     view.readAll();
     harness::Frames(5);
@@ -98,7 +100,10 @@ TEST_F(StageContract, StartedToStayFrozenOrDeactivatedItStaysFrozenUntilForced) 
 }
 
 TEST_F(StageContract, AnUnknownBlockStartsNothingAndGivesControlBack) {
-    stage().FlowchartStart("無い会話");
+    struct Undeclared : Stage {
+        const Block missing = UsesBlock("無い会話");
+    } other;
+    stage().FlowchartStart(other.missing);
     harness::Frames(3);
     EXPECT_EQ(stage().CurrentState(), Stage::State::IDLE);
     EXPECT_TRUE(player().IsActive());
