@@ -67,7 +67,9 @@ void Flowchart::enterNode(int index) {
 }
 
 void Flowchart::leaveNode() {
-    if (_node >= 0) ++_visits[prog().nodes()[static_cast<size_t>(_node)].title];
+    if (_node < 0) return;
+    const Node& node = prog().nodes()[static_cast<size_t>(_node)];
+    if (node.tracked) ++_visits[node.title];
 }
 
 void Flowchart::finish() {
@@ -132,11 +134,24 @@ void Flowchart::run() {
         switch (in.kind) {
             case Instr::Kind::Line: {
                 Line l;
-                l.text = evalText(in.text);
+                MarkedText marked = evalMarked(in.text, in.line);
                 if (_evalFailed) break;
+                l.text = std::move(marked.text);
+                l.attributes = std::move(marked.attributes);
                 auto split = splitSpeaker(l.text);
                 l.speaker = std::move(split.speaker);
                 l.body = std::move(split.body);
+                if (!l.speaker.empty()) {
+                    // "兵士: " as code points, the range of the character attribute.
+                    int nameLength = 0;
+                    for (size_t k = 0; k < l.text.size() - l.body.size(); ++k)
+                        if ((static_cast<unsigned char>(l.text[k]) & 0xC0) != 0x80) ++nameLength;
+                    l.bodyAttributes = shiftAttributes(l.attributes, nameLength);
+                    MarkupAttribute character{"character", 0, nameLength, {{"name", Value(l.speaker)}}};
+                    l.attributes.insert(l.attributes.begin(), std::move(character));
+                } else {
+                    l.bodyAttributes = l.attributes;
+                }
                 l.tags = in.tags;
                 for (const auto& t : l.tags)
                     if (t.rfind("line:", 0) == 0) l.id = t.substr(5);
@@ -175,7 +190,9 @@ void Flowchart::run() {
                 std::vector<int> targets;
                 for (const auto& item : in.options) {
                     Option o;
-                    o.text = evalText(item.text);
+                    MarkedText marked = evalMarked(item.text, item.line);
+                    o.text = std::move(marked.text);
+                    o.attributes = std::move(marked.attributes);
                     o.available = !item.condition || eval(*item.condition).toBool();
                     o.tags = item.tags;
                     for (const auto& t : o.tags)
@@ -217,6 +234,9 @@ void Flowchart::run() {
                 leaveNode();
                 finish();
                 break;
+            case Instr::Kind::Evaluate:
+                eval(*in.expr);
+                break;
         }
     }
     _inRun = false;
@@ -229,6 +249,23 @@ std::string Flowchart::evalText(const Text& t) {
         else out += p.literal;
     }
     return out;
+}
+
+MarkedText Flowchart::evalMarked(const Text& t, int line) {
+    bool markup = false;
+    for (const auto& p : t.parts) markup = markup || (!p.expr && p.literal.find_first_of("[]") != std::string::npos);
+    if (!markup) return MarkedText{evalText(t), {}};
+    std::vector<Value> values;
+    for (const auto& p : t.parts)
+        if (p.expr) values.push_back(eval(*p.expr));
+    if (_evalFailed) return {};
+    MarkupOptions options;
+    options.locale = _locale;
+    options.values = values;
+    auto result = parseMarkup(t.withPlaceholders(), options);
+    if (!result.error.empty())
+        Log::error(Error{_program ? _program->fileName() : std::string(), line, "markup: " + result.error}.toString());
+    return std::move(result.marked);
 }
 
 double Flowchart::random01() {
@@ -335,6 +372,27 @@ Value Flowchart::call(const Expr& e) {
             _evalFailed = true;
         }
         return Value(b);
+    }
+    if (f == "format") {
+        std::string why;
+        auto text = formatValue(args.at(0).toString(), args.at(1), &why);
+        if (!text) {
+            fail(e.line, "format(\"" + args[0].toString() + "\"): " + why);
+            _evalFailed = true;
+            return Value(std::string());
+        }
+        return Value(std::move(*text));
+    }
+    if (const FunctionLibrary* library = prog().functions()) {
+        if (const auto* fn = library->find(f)) {
+            Value result = fn->body(args);
+            if (result.type() != fn->signature.result) {
+                fail(e.line, f + "() gave a " + std::string(typeName(result.type())) + ", not the " +
+                                 std::string(typeName(fn->signature.result)) + " it declares");
+                _evalFailed = true;
+            }
+            return result;
+        }
     }
     fail(e.line, "unknown function " + f + "()");
     _evalFailed = true;

@@ -26,14 +26,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/dialogue/Markup.hpp"
 #include "engine/dialogue/Program.hpp"
 
 namespace ke::dialogue {
 
 struct Line {
-    std::string text;     // as written, inline expressions filled in: "兵士: 止まれ！"
+    std::string text;     // inline expressions filled in, markup taken out: "兵士: 止まれ！"
     std::string speaker;  // "兵士"; empty for a line without a speaker
     std::string body;     // the text without the speaker: "止まれ！"
+    std::vector<MarkupAttribute> attributes;      // over `text`; "character" covers "兵士: "
+    std::vector<MarkupAttribute> bodyAttributes;  // the same over `body`, without "character"
     std::string id;       // from a #line:ID tag, else empty
     std::vector<std::string> tags;  // without the '#', "line:..." included
     std::string block;    // the node it belongs to
@@ -41,7 +44,8 @@ struct Line {
 };
 
 struct Option {
-    std::string text;
+    std::string text;  // markup taken out
+    std::vector<MarkupAttribute> attributes;
     bool available = true;  // false when its <<if>> condition does not hold: show it disabled or hide it
     std::string id;
     std::vector<std::string> tags;
@@ -128,10 +132,16 @@ public:
     const std::unordered_map<std::string, int>& visits() const { return _visits; }
 
     void setSeed(uint64_t seed) { _rng = seed; }
+    // The language whose plural rules [plural] and [ordinal] follow: "ja" (one form, the default)
+    // or "en".
+    void setLocale(std::string locale) { _locale = std::move(locale); }
+    const std::string& locale() const { return _locale; }
     void setListener(Listener* listener) { _listener = listener; }
 
     // The last runtime error (a jump by expression to a missing node, an endless loop without a
-    // line, a string that number() cannot read...). Such an error stops the dialogue.
+    // line, a string that number() cannot read, a host function giving the wrong type...). Such
+    // an error stops the dialogue. Markup that a value makes wrong (a [plural] of a word) is only
+    // logged: the line still shows.
     const std::optional<Error>& lastError() const { return _lastError; }
 
 private:
@@ -145,6 +155,7 @@ private:
     Value eval(const Expr& e);
     Value call(const Expr& e);
     std::string evalText(const Text& t);
+    MarkedText evalMarked(const Text& t, int line);
     double random01();
     const Program& prog() const { return *_program; }
 
@@ -162,6 +173,7 @@ private:
     std::unordered_map<std::string, Value> _vars;
     std::unordered_map<std::string, int> _visits;
     uint64_t _rng = 0x4B657374'72756E65ull;
+    std::string _locale = "ja";
     Listener* _listener = nullptr;
     std::optional<Error> _lastError;
     bool _evalFailed = false;

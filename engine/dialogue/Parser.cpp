@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/dialogue/Markup.hpp"
 #include "engine/dialogue/Speakers.hpp"
 
 namespace ke::dialogue {
@@ -86,38 +87,11 @@ std::string quote(std::string_view s) {
     return std::string(s.substr(0, cut)) + "...";
 }
 
-struct FunctionSig {
-    std::string_view name;
-    Type result;
-    std::vector<Type> params;  // Unknown: any type
-};
-
-const std::vector<FunctionSig>& functions() {
-    static const std::vector<FunctionSig> table = {
-        {"visited", Type::Bool, {Type::String}},
-        {"visited_count", Type::Number, {Type::String}},
-        {"random", Type::Number, {}},
-        {"random_range", Type::Number, {Type::Number, Type::Number}},
-        {"dice", Type::Number, {Type::Number}},
-        {"round", Type::Number, {Type::Number}},
-        {"round_places", Type::Number, {Type::Number, Type::Number}},
-        {"floor", Type::Number, {Type::Number}},
-        {"ceil", Type::Number, {Type::Number}},
-        {"inc", Type::Number, {Type::Number}},
-        {"dec", Type::Number, {Type::Number}},
-        {"decimal", Type::Number, {Type::Number}},
-        {"int", Type::Number, {Type::Number}},
-        {"string", Type::String, {Type::Unknown}},
-        {"number", Type::Number, {Type::Unknown}},
-        {"bool", Type::Bool, {Type::Unknown}},
-        {"format_invariant", Type::String, {Type::Number}},
-    };
-    return table;
-}
-
-const FunctionSig* findFunction(std::string_view name) {
-    for (const auto& f : functions())
-        if (f.name == name) return &f;
+// The signature of a function a script may call: the language's own, then the host's.
+const FunctionSignature* findFunction(std::string_view name, const FunctionLibrary* library) {
+    if (const FunctionSignature* f = builtinFunction(name)) return f;
+    if (library)
+        if (const auto* e = library->find(name)) return &e->signature;
     return nullptr;
 }
 
@@ -456,6 +430,7 @@ public:
         : _file(fileName), _options(options), _errors(errors) {
         _program = std::make_shared<Program>();
         _program->_fileName = std::string(fileName);
+        _program->_functions = options.functions;
     }
 
     std::shared_ptr<Program> run(std::string_view source);
@@ -469,10 +444,18 @@ private:
 
     // Structure of a node body.
     void parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int depth);
-    void parseIf(std::vector<Instr>& code, int depth);
+    void parseIf(std::vector<Instr>& code, int depth, int minIndent);
     void parseOptionGroup(std::vector<Instr>& code, int depth);
     void parseCommandLine(std::vector<Instr>& code);
+    // One command at the start of `text`; `rest` is what follows it on the line (after its tags
+    // and comment, nothing). False when the line cannot go on.
+    bool parseCommand(std::string_view text, int line, bool first, std::vector<Instr>& code, std::string_view& rest,
+                      bool& ends);
     void parseTextLine(std::vector<Instr>& code);
+    void parseLineText(std::string_view text, int line, std::vector<Instr>& code);
+    void checkMarkup(const Text& text, int line);
+    void noteLineIds(const std::vector<std::string>& tags, int line);
+    void checkTracking();
 
     // Pieces of a line.
     struct Tail {
@@ -502,6 +485,7 @@ private:
     std::string _nodeTitle;
     std::unordered_map<std::string, VariableInfo> _declared;
     std::vector<Node> _duplicates;
+    std::unordered_map<std::string, int> _lineIds;  // #line:ID -> its line
 };
 
 size_t Parser::commandEnd(std::string_view s) {
@@ -719,7 +703,7 @@ void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int 
                 ++_pos;
                 continue;
             }
-            parseIf(code, depth + 1);
+            parseIf(code, depth + 1, minIndent);
             continue;
         }
         if (startsWith(l.text, "<<")) {
@@ -730,7 +714,9 @@ void Parser::parseBlock(int minIndent, std::vector<Instr>& code, bool inIf, int 
     }
 }
 
-void Parser::parseIf(std::vector<Instr>& code, int depth) {
+// The content of an if-block is bounded by its <<elseif>>, <<else>> and <<endif>>, not by its
+// indentation; only the content of an enclosing option (minIndent) bounds it.
+void Parser::parseIf(std::vector<Instr>& code, int depth, int minIndent) {
     const SrcLine ifLine = _lines[_pos];
     std::vector<size_t> toEnd;
     constexpr size_t kNone = static_cast<size_t>(-1);
@@ -756,17 +742,14 @@ void Parser::parseIf(std::vector<Instr>& code, int depth) {
 
     branch(condition(ifLine, "if"), ifLine.no);
     ++_pos;
-    parseBlock(ifLine.indent, code, true, depth);
+    parseBlock(minIndent, code, true, depth);
     while (true) {
-        if (_pos >= _lines.size() || !isTerminator(_lines[_pos])) {
+        if (_pos >= _lines.size() || !isTerminator(_lines[_pos]) || _lines[_pos].indent < minIndent) {
             error(ifLine.no, "<<if>> is not closed with <<endif>>");
             break;
         }
         const SrcLine& t = _lines[_pos];
         std::string keyword(commandKeyword(t.text));
-        if (t.indent != ifLine.indent)
-            error(t.no, "<<" + keyword + ">> must be at the indentation of its <<if>> (line " +
-                            std::to_string(ifLine.no) + ")");
         size_t end = commandEnd(t.text);
         if (end == std::string_view::npos) {
             error(t.no, quote(t.text) + ": << is not closed with >>");
@@ -794,7 +777,7 @@ void Parser::parseIf(std::vector<Instr>& code, int depth) {
         if (keyword == "elseif") branch(condition(t, "elseif"), t.no);
         else hadElse = true;
         ++_pos;
-        parseBlock(ifLine.indent, code, true, depth);
+        parseBlock(minIndent, code, true, depth);
     }
     int endPc = static_cast<int>(code.size());
     if (pendingFalse != kNone) code[pendingFalse].target = endPc;
@@ -823,6 +806,10 @@ void Parser::parseOptionGroup(std::vector<Instr>& code, int depth) {
         if (ok && item.text.parts.empty()) error(l.no, "option without text");
         item.condition = std::move(tail.condition);
         item.tags = std::move(tail.tags);
+        if (ok) {
+            checkMarkup(item.text, l.no);
+            noteLineIds(item.tags, l.no);
+        }
         ++_pos;
 
         // Its content: the lines below it that are indented further.
@@ -881,29 +868,70 @@ void Parser::parseOptionGroup(std::vector<Instr>& code, int depth) {
     code[optionsAt].options = std::move(items);
 }
 
+// A line starting with a command: the command, then whatever follows it on the line, which may be
+// another command or a line of text.
 void Parser::parseCommandLine(std::vector<Instr>& code) {
     const SrcLine l = _lines[_pos++];
-    size_t end = commandEnd(l.text);
-    if (end == std::string_view::npos) {
-        error(l.no, quote(l.text) + ": << is not closed with >>");
+    std::string_view text = l.text;
+    bool first = true;
+    while (!full()) {
+        std::string_view rest;
+        bool ends = false;
+        if (!parseCommand(text, l.no, first, code, rest, ends)) return;
+        first = false;
+        rest = trim(rest);
+        if (rest.empty()) return;
+        if (ends) {
+            error(l.no, "'" + quote(rest) + "' follows <<jump>> or <<stop>> on its line and would never run");
+            return;
+        }
+        if (startsWith(rest, "<<")) {
+            text = rest;
+            continue;
+        }
+        parseLineText(rest, l.no, code);
         return;
     }
-    std::string_view inner = trim(l.text.substr(2, end - 2));
+}
+
+bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::vector<Instr>& code,
+                          std::string_view& rest, bool& ends) {
+    struct {
+        int no;
+    } l{lineNo};
+    ends = false;
+    size_t end = commandEnd(text);
+    if (end == std::string_view::npos) {
+        error(l.no, quote(text) + ": << is not closed with >>");
+        return false;
+    }
+    std::string_view inner = trim(text.substr(2, end - 2));
     std::string context = "<<" + quote(inner) + ">>";
+    // After the command: its #tags (which end the line), a comment, or more of the line.
     Tail tail;
-    if (!parseTail(l.text.substr(end + 2), l.no, tail, false)) return;
-    std::string_view keyword = commandKeyword(l.text);
+    rest = trim(text.substr(end + 2));
+    if (startsWith(rest, "#")) {
+        if (!parseTags(rest, l.no, tail.tags)) return false;
+        rest = {};
+    } else if (startsWith(rest, "//")) {
+        rest = {};
+    }
+    std::string_view keyword = commandKeyword(text);
     std::string_view args = trim(inner.substr(keyword.size()));
     if (keyword.empty()) {
         error(l.no, context + ": empty command");
-        return;
+        return false;
+    }
+    if (!first && (keyword == "if" || keyword == "elseif" || keyword == "else" || keyword == "endif")) {
+        error(l.no, context + ": <<" + std::string(keyword) + ">> starts its own line");
+        return false;
     }
 
     if (keyword == "set" || keyword == "declare") {
         ExprParser p(args, l.no);
         if (p.peek().kind != Tok::Var) {
             error(l.no, context + ": expected a variable ($name) after " + std::string(keyword));
-            return;
+            return false;
         }
         std::string var(p.peek().text.substr(1));
         p.advance();
@@ -913,7 +941,7 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
         static const std::set<std::string> assignOps = {"=", "+=", "-=", "*=", "/=", "%="};
         if (!assignOps.count(op) || (keyword == "declare" && op != "=")) {
             error(l.no, context + ": expected " + (keyword == "set" ? "'to' or '='" : "'='") + " after $" + var);
-            return;
+            return false;
         }
         size_t valueAt = p.peek().pos + p.peek().text.size();  // just after the operator
         std::string_view valueText = args.substr(valueAt);
@@ -936,34 +964,34 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
                 else if (typeWord == "String" || typeWord == "string") explicitType = Type::String;
                 else {
                     error(l.no, context + ": unknown type '" + quote(typeWord) + "' (Bool, Number or String)");
-                    return;
+                    return false;
                 }
                 valueText = valueText.substr(0, asAt);
             }
             auto e = parseExpression(valueText, l.no, context);
-            if (!e) return;
+            if (!e) return false;
             if (e->op != Op::Literal) {
                 error(l.no, context + ": the initial value must be a constant (a number, a string, true or false)");
-                return;
+                return false;
             }
             if (explicitType && *explicitType != e->literal.type()) {
                 error(l.no, context + ": the value is a " + std::string(typeName(e->literal.type())) +
                                 ", not a " + std::string(typeName(*explicitType)));
-                return;
+                return false;
             }
             auto [it, fresh] = _declared.try_emplace(var);
             if (!fresh) {
                 error(l.no, context + ": $" + var + " is already declared on line " + std::to_string(it->second.line));
-                return;
+                return false;
             }
             it->second.type = e->literal.type();
             it->second.initial = e->literal;
             it->second.declared = true;
             it->second.line = l.no;
-            return;
+            return true;
         }
         auto e = parseExpression(valueText, l.no, context);
-        if (!e) return;
+        if (!e) return false;
         Instr s;
         s.kind = Instr::Kind::Set;
         s.line = l.no;
@@ -983,7 +1011,7 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
             s.expr = std::move(*e);
         }
         code.push_back(std::move(s));
-        return;
+        return true;
     }
 
     if (keyword == "jump") {
@@ -992,17 +1020,18 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
         j.line = l.no;
         if (startsWith(args, "{") && !args.empty() && args.back() == '}') {
             auto e = parseExpression(args.substr(1, args.size() - 2), l.no, context);
-            if (!e) return;
+            if (!e) return false;
             j.dynamic = true;
             j.expr = std::move(*e);
         } else if (isIdentifier(args)) {
             j.node = std::string(args);
         } else {
             error(l.no, context + ": expected a node name after jump");
-            return;
+            return false;
         }
         code.push_back(std::move(j));
-        return;
+        ends = true;
+        return true;
     }
     if (keyword == "stop") {
         if (!args.empty()) error(l.no, context + ": stop takes nothing after it");
@@ -1010,21 +1039,46 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
         s.kind = Instr::Kind::Stop;
         s.line = l.no;
         code.push_back(std::move(s));
-        return;
+        ends = true;
+        return true;
     }
-    if (keyword == "if" || keyword == "elseif" || keyword == "else" || keyword == "endif") return;  // handled elsewhere
+    if (keyword == "if" || keyword == "elseif" || keyword == "else" || keyword == "endif") return true;  // handled elsewhere
+    if (keyword == "call") {
+        // <<call f(...)>>: a function called for what it does; its value is dropped.
+        auto e = parseExpression(args, l.no, context);
+        if (!e) return false;
+        if (e->op != Op::Call) {
+            error(l.no, context + ": <<call>> takes a function call, as in <<call f()>>");
+            return false;
+        }
+        Instr c;
+        c.kind = Instr::Kind::Evaluate;
+        c.line = l.no;
+        c.expr = std::move(*e);
+        code.push_back(std::move(c));
+        return true;
+    }
 
     // Any other command goes to the host.
     Instr c;
     c.kind = Instr::Kind::Command;
     c.line = l.no;
     c.tags = std::move(tail.tags);
-    if (!parseText(inner, l.no, c.text, nullptr, false, true)) return;
+    if (!parseText(inner, l.no, c.text, nullptr, false, true)) return false;
     code.push_back(std::move(c));
+    return true;
 }
 
 void Parser::parseTextLine(std::vector<Instr>& code) {
     const SrcLine l = _lines[_pos++];
+    parseLineText(l.text, l.no, code);
+}
+
+void Parser::parseLineText(std::string_view text, int lineNo, std::vector<Instr>& code) {
+    struct {
+        int no;
+        std::string_view text;
+    } l{lineNo, text};
     if (l.text[0] == '#') {
         error(l.no, "'" + quote(l.text) + "': a line of only #tags");
         return;
@@ -1039,6 +1093,8 @@ void Parser::parseTextLine(std::vector<Instr>& code) {
         return;
     }
     in.tags = std::move(tail.tags);
+    checkMarkup(in.text, l.no);
+    noteLineIds(in.tags, l.no);
     if (_options.speakers && !in.text.parts[0].expr) {
         const std::string& first = in.text.parts[0].literal;
         size_t colon = first.find(':');
@@ -1059,14 +1115,72 @@ void Parser::parseTextLine(std::vector<Instr>& code) {
     code.push_back(std::move(in));
 }
 
+void Parser::checkMarkup(const Text& text, int line) {
+    bool any = false;
+    for (const auto& p : text.parts) any = any || (!p.expr && p.literal.find_first_of("[]") != std::string::npos);
+    if (!any) return;
+    MarkupOptions options;
+    options.check = true;
+    auto result = parseMarkup(text.withPlaceholders(), options);
+    if (!result.error.empty()) error(line, "markup: " + result.error);
+}
+
+void Parser::noteLineIds(const std::vector<std::string>& tags, int line) {
+    int here = 0;
+    for (const auto& t : tags) {
+        if (t.rfind("line:", 0) != 0) continue;
+        std::string id = t.substr(5);
+        if (id.empty()) {
+            error(line, "#line: without an id");
+            continue;
+        }
+        if (++here > 1) {
+            error(line, "a second #line: tag on one line");
+            continue;
+        }
+        auto [it, fresh] = _lineIds.try_emplace(id, line);
+        if (!fresh)
+            error(line, "duplicate line id #line:" + id + " (first on line " + std::to_string(it->second) +
+                            "): the memory of read lines would mix them up");
+    }
+}
+
+// visited("X") of a node with "tracking: never" could never be true.
+void Parser::checkTracking() {
+    std::function<void(const Expr&)> walk = [&](const Expr& e) {
+        if (e.op == Op::Call && (e.name == "visited" || e.name == "visited_count") && e.args.size() == 1 &&
+            e.args[0].op == Op::Literal && e.args[0].literal.isString()) {
+            const Node* n = _program->findNode(e.args[0].literal.string());
+            if (n && !n->tracked)
+                error(e.line, e.name + "(\"" + n->title + "\"): node " + n->title +
+                                  " has tracking: never, so its visits are not counted");
+        }
+        for (const auto& a : e.args) walk(a);
+    };
+    auto text = [&](const Text& t) {
+        for (const auto& p : t.parts)
+            if (p.expr) walk(*p.expr);
+    };
+    for (const auto& node : _program->_nodes)
+        for (const auto& in : node.code) {
+            if (in.expr) walk(*in.expr);
+            text(in.text);
+            for (const auto& o : in.options) {
+                text(o.text);
+                if (o.condition) walk(*o.condition);
+            }
+        }
+}
+
 // --- types ---------------------------------------------------------------------------------------
 
 namespace {
 
 class TypeChecker {
 public:
-    TypeChecker(std::unordered_map<std::string, VariableInfo>& vars, std::function<void(int, std::string)> report)
-        : _vars(vars), _report(std::move(report)) {}
+    TypeChecker(std::unordered_map<std::string, VariableInfo>& vars, const FunctionLibrary* library,
+                std::function<void(int, std::string)> report)
+        : _vars(vars), _library(library), _report(std::move(report)) {}
 
     bool changed = false;
     bool reporting = false;
@@ -1104,7 +1218,7 @@ public:
                 return e.type = t;
             }
             case Op::Call: {
-                const FunctionSig* f = findFunction(e.name);
+                const FunctionSignature* f = findFunction(e.name, _library);
                 if (!f) {
                     for (auto& a : e.args) infer(a, Type::Unknown);
                     fail(e.line, "unknown function " + e.name + "()");
@@ -1122,6 +1236,11 @@ public:
                         fail(e.line, std::string(f->name) + "() wants a " + std::string(typeName(want)) +
                                          " as argument " + std::to_string(i + 1) + ", not a " +
                                          std::string(typeName(got)));
+                }
+                if (f->name == "format" && reporting && !e.args.empty() && e.args[0].op == Op::Literal &&
+                    e.args[0].literal.isString()) {
+                    std::string why;
+                    if (!formatValue(e.args[0].literal.string(), Value(0.0), &why)) fail(e.line, "format(): " + why);
                 }
                 return e.type = f->result;
             }
@@ -1208,12 +1327,16 @@ public:
             case Instr::Kind::Jump:
                 if (in.dynamic && in.expr) expect(*in.expr, Type::String, "a jump target");
                 break;
+            case Instr::Kind::Evaluate:
+                if (in.expr) infer(*in.expr, Type::Unknown);
+                break;
             default: break;
         }
     }
 
 private:
     std::unordered_map<std::string, VariableInfo>& _vars;
+    const FunctionLibrary* _library;
     std::function<void(int, std::string)> _report;
     std::set<std::string> _unknownReported;
 };
@@ -1223,7 +1346,8 @@ private:
 void Parser::checkTypes() {
     auto& vars = _program->_variables;
     vars = _declared;
-    TypeChecker checker(vars, [this](int line, std::string message) { error(line, std::move(message)); });
+    TypeChecker checker(vars, _options.functions,
+                        [this](int line, std::string message) { error(line, std::move(message)); });
     // Settle the types of undeclared variables from how they are used, then check everything.
     auto pass = [&] {
         for (auto* list : {&_program->_nodes, &_duplicates})
@@ -1303,6 +1427,9 @@ std::shared_ptr<Program> Parser::run(std::string_view source) {
                                     "': node titles hold only letters, digits and _ and do not start with a digit");
                 node.title = value;
                 node.line = h.no;
+            } else if (name == "tracking") {
+                if (value == "never") node.tracked = false;
+                else if (value != "always") error(h.no, "tracking: '" + quote(value) + "': always or never");
             } else if (name == "tags") {
                 std::string_view rest = value;
                 while (!rest.empty()) {
@@ -1349,6 +1476,7 @@ std::shared_ptr<Program> Parser::run(std::string_view source) {
     if (_errors.empty() && _program->_nodes.empty()) error(1, "the script has no nodes");
     if (!full()) checkJumps();
     if (!full()) checkTypes();
+    if (!full()) checkTracking();
     if (!_errors.empty()) return nullptr;
     return _program;
 }

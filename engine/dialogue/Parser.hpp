@@ -10,15 +10,22 @@
 //   title: 会話_兵士          headers "name: value" (title required, unique; letters, digits, _,
 //   tags: talk                Japanese included), then ---, the body, and ===
 //   ---
-//   兵士: 止まれ！ #line:a1    a line; "Name:" before the first colon is its speaker; #tags end it
+//   兵士: 止まれ！ #line:a1    a line; "Name:" before the first colon is its speaker; #tags end it;
+//                             a #line: id is used once per file (read lines are remembered by it)
 //   所持金は{$gold}だ。        inline expressions; \{ \} \# \/ \< \> \\ \" escape
+//   [b]強く[/b] [pause=500/]  markup, checked here and read when the line runs (Markup.hpp)
+//   tracking: never           a header: the node's visits are not counted (visited() of it is refused)
 //   -> はい <<if $gold > 1>>  options of one group: consecutive "->" at one indentation, each with
-//       <<jump 会話_2>>        its content indented below; an empty line starts a new group
-//   <<if $x>> / <<elseif e>> / <<else>> / <<endif>>   at one indentation; content not less indented
+//       <<jump 会話_2>>        its content indented below; an empty line starts a new group.
+//                             Indentation means something only here: under an option.
+//   <<if $x>> / <<elseif e>> / <<else>> / <<endif>>   bounded by its keywords, indented as one likes
+//                             (inside an option's content, still inside that content)
 //   <<declare $x = 0>>  <<declare $s = "" as String>> constants only, once per file
 //   <<set $x to e>>  <<set $x = e>>  <<set $x += e>> (also -= *= /= %=)
 //   <<jump Node>>  <<jump {$expr}>>  <<stop>>
+//   <<call f(1, "a")>>        calls a function for what it does (the host's, see Functions.hpp)
 //   <<anything else ...>>     a command for the host, e.g. <<run 宝箱を調べる>>, <<wait 1>>
+//   <<wait 1>> はい。          text after a command on its line is a line of its own, after it
 //   // comment                to the end of the line (outside strings and commands)
 // Undeclared variables take their type from their use (a condition makes a Bool, arithmetic a
 // Number...); one whose type cannot be told is an error. A line may also carry <<if cond>> after
@@ -37,6 +44,9 @@ class SpeakerTable;
 
 struct ParseOptions {
     const SpeakerTable* speakers = nullptr;  // when given, every line's speaker must be in it
+    // The host's functions, callable in expressions besides the language's own; the program
+    // keeps the pointer for the flowchart, so the library must outlive it.
+    const FunctionLibrary* functions = nullptr;
     size_t maxErrors = 50;                   // stop collecting after this many
 };
 

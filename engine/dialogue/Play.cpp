@@ -33,6 +33,7 @@ PlayResult play(std::shared_ptr<const Program> program, const PlayOptions& optio
     }
     Flowchart flowchart(program);
     flowchart.setSeed(options.seed);
+    flowchart.setLocale(options.locale);
     for (const auto& [name, text] : options.variables) {
         const VariableInfo* info = program->variable(name);
         auto v = parseValueText(text, info ? info->type : Type::Unknown);

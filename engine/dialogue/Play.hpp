@@ -24,6 +24,7 @@ struct PlayOptions {
     std::vector<int> selections;                                 // options to pick in turn, from 1
     std::vector<std::pair<std::string, std::string>> variables;  // set before the start (name, value text)
     uint64_t seed = 1;
+    std::string locale = "ja";  // plural rules of [plural] and [ordinal]
     size_t maxEvents = 100000;  // a script that loops forever through lines ends with an error
 };
 

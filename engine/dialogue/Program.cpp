@@ -1,5 +1,7 @@
 #include "engine/dialogue/Program.hpp"
 
+#include "engine/dialogue/Markup.hpp"
+
 namespace ke::dialogue {
 
 std::string Error::toString() const {
@@ -11,6 +13,16 @@ std::string Text::staticText() const {
     std::string out;
     for (const auto& p : parts)
         if (!p.expr) out += p.literal;
+    return out;
+}
+
+std::string Text::withPlaceholders() const {
+    std::string out;
+    size_t k = 0;
+    for (const auto& p : parts) {
+        if (p.expr) out += placeholder(k++);
+        else out += p.literal;
+    }
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dialogue/Functions.hpp"
 #include "engine/dialogue/Value.hpp"
 
 namespace ke::dialogue {
@@ -48,6 +49,8 @@ struct Text {
     std::vector<TextPart> parts;
     bool isStatic() const { return parts.empty() || (parts.size() == 1 && !parts[0].expr); }
     std::string staticText() const;  // the literal parts only, joined
+    // The literal parts with each inline expression k as the markup placeholder k (Markup.hpp).
+    std::string withPlaceholders() const;
 };
 
 struct OptionItem {
@@ -68,6 +71,7 @@ struct Instr {
         Goto,         // to `target` inside the node
         Jump,         // leave this node for node `node` (or the node named by `expr` when `dynamic`)
         Stop,         // leave this node and end the dialogue
+        Evaluate,     // <<call f()>>: evaluate `expr` for what it does, dropping its value
     };
     Kind kind = Kind::Stop;
     int line = 0;
@@ -86,6 +90,7 @@ struct Node {
     int line = 0;  // line of its title header
     std::vector<std::pair<std::string, std::string>> headers;
     std::vector<std::string> tags;  // from the "tags:" header
+    bool tracked = true;            // false with "tracking: never": its visits are not counted
     std::vector<Instr> code;
     std::string header(std::string_view name) const;  // "" when absent
 };
@@ -121,6 +126,8 @@ public:
     std::vector<CommandUse> commandUses() const;
     // Every speaker id used at the start of a line ("兵士: ..."), with its first line.
     std::vector<std::pair<std::string, int>> speakers() const;
+    // The host functions the script was checked against (null: the language's own only).
+    const FunctionLibrary* functions() const { return _functions; }
 
 private:
     friend class Parser;
@@ -129,6 +136,7 @@ private:
     std::unordered_map<std::string, int> _index;
     std::unordered_map<std::string, VariableInfo> _variables;
     std::vector<std::string> _fileTags;
+    const FunctionLibrary* _functions = nullptr;
 };
 
 // Splits a command's text into its name and arguments: words separated by spaces; a double-quoted
