@@ -10,10 +10,7 @@ top. Lower floor: the hall (y -5..4) with the great door south, the side roads e
 the passage north to the throne room. Upper floor: the gallery (y 6..14) reached by the two
 staircases, with the big doors north, the side roads east and west and the stair up.
 """
-import json
-import os
-
-ORIGIN_X, ORIGIN_Y = 13, 17
+from roomgen import Room
 
 # Legend
 #   #  wall top (solid)        =  castle wall face (solid)     X  the dark outside (solid)
@@ -48,69 +45,23 @@ LAYOUT = [
     "XXXXXXXXXXXXXcccXXXXXXXXXXXXX",  # y -7
 ]
 
+# Terrain tiles (assets/maps/README.md).
 FLOOR, CARPET, WALL_TOP, WALL_FACE = 0, 2, 8, 10
 STAIRS_UP, DARK, PILLAR_TOP, PILLAR, WINDOW = 97, 99, 100, 101, 103
-
-
-def tile_layers():
-    h, w = len(LAYOUT), len(LAYOUT[0])
-    layers = {n: [[-1] * w for _ in range(h)] for n in ("Floor", "Ground", "Walls", "Decoration", "Above", "Collision")}
-    for r, line in enumerate(LAYOUT):
-        assert len(line) == w, (r, len(line))
-        for c, ch in enumerate(line):
-            if ch in "X":
-                layers["Floor"][r][c] = DARK
-            elif ch == "o":
-                layers["Walls"][r][c] = DARK
-            else:
-                layers["Floor"][r][c] = FLOOR
-            if ch in "cv":
-                layers["Ground"][r][c] = CARPET
-            if ch == "^":
-                layers["Ground"][r][c] = STAIRS_UP
-            if ch == "#":
-                layers["Walls"][r][c] = WALL_TOP
-            if ch in "=DW":
-                layers["Walls"][r][c] = WALL_FACE
-            if ch == "W":
-                layers["Decoration"][r][c] = WINDOW
-            if ch == "P":
-                layers["Walls"][r][c] = PILLAR
-                layers["Above"][r - 1][c] = PILLAR_TOP
-    return layers, w, h
-
-
-def px(x):
-    return (x + ORIGIN_X) * 16
-
-
-def py(y):
-    return (ORIGIN_Y - y) * 16
-
-
-def props(**kw):
-    out = []
-    for k, v in sorted(kw.items()):
-        t = "bool" if isinstance(v, bool) else "string"
-        out.append({"name": k, "type": t, "value": v})
-    return out
-
-
-_next_id = [1]
-
-
-def obj(name, type_, props_=None, point=None, rect=None):
-    o = {"id": _next_id[0], "name": name, "type": type_, "rotation": 0, "visible": True}
-    _next_id[0] += 1
-    if point is not None:
-        o.update({"point": True, "x": px(point[0]), "y": py(point[1]), "width": 0, "height": 0})
-    else:
-        x0, y0, x1, y1 = rect
-        o.update({"x": px(x0), "y": py(y1), "width": (x1 - x0) * 16, "height": (y1 - y0) * 16})
-    if props_:
-        o["properties"] = props_
-    return o
-
+LEGEND = {
+    "X": {"Floor": DARK},
+    "#": {"Floor": FLOOR, "Walls": WALL_TOP},
+    "=": {"Floor": FLOOR, "Walls": WALL_FACE},
+    "D": {"Floor": FLOOR, "Walls": WALL_FACE},
+    "W": {"Floor": FLOOR, "Walls": WALL_FACE, "Decoration": WINDOW},
+    ".": {"Floor": FLOOR},
+    "c": {"Floor": FLOOR, "Ground": CARPET},
+    "^": {"Floor": FLOOR, "Ground": STAIRS_UP},
+    "P": {"Floor": FLOOR, "Walls": PILLAR, "Above": (PILLAR_TOP, -1)},
+    "o": {"Walls": DARK},
+    "v": {"Floor": FLOOR, "Ground": CARPET},
+}
+room = Room("Castle_1F_Center", LAYOUT, origin=(13, 17), legend=LEGEND, music="Castle")
 
 # People: name, sprite, feet, facing, status, search handler (None: nobody talks to them).
 PEOPLE = [
@@ -149,64 +100,22 @@ TORCHES = [(-9.5, 4), (-0.5, 4), (3.5, 4), (12.5, 4), (-6.5, 14), (-0.5, 14), (3
 POTS = [(-10.5, 3.1), (13.5, 3.1), (-10.5, -5), (13.5, -5), (-10.5, 13.1), (13.5, 13.1), (-10.5, 10.1), (13.5, 10.1)]
 
 
-def objects():
-    chars, events, things, camera = [], [], [], []
-    for name, sprite, (x, y), d, st, handler in PEOPLE:
-        chars.append(obj(name, "Character", props(Template=sprite, Direction=d, Status=st), point=(x, y)))
-        if handler:
-            events.append(obj(handler.replace("と話す", "").replace("と会話", ""), "SearchEvent",
-                              props(Handlers=handler, EmotionType="Talk", Character=name),
-                              rect=(x - 0.5, y, x + 0.5, y + 1)))
-    for name, area, scene, pos, d, se, handler in PASSAGES:
-        events.append(obj(name, "TransitionEvent",
-                          props(TargetScene=scene, TargetPosition=pos, InitialDirection=d,
-                                SeBeforeTransition=se, SeAfterTransition="", IsFadeOutBgm=False), rect=area))
-        events.append(obj(name + "Closed", "ReachingEvent", props(Handlers=handler), rect=area))
-    for name, (x0, y0, x1, y1), scene, pos, d, handler in DOORS:
-        events.append(obj(name, "DoorEvent",
-                          props(TargetScene=scene, TargetPosition=pos, InitialDirection=d, Sprite="DoorBig",
-                                SeBeforeTransition="system_open_door", SeAfterTransition="system_close_wood_door0",
-                                IsFadeOutBgm=False), rect=(x0, y0, x1, y1)))
-        events.append(obj(name + "Search", "SearchEvent", props(Handlers=handler, EmotionType="Question"),
-                          rect=(x0, y0 - 0.25, x1, y0 + 0.5)))
-    for i, (x, y) in enumerate(TORCHES):
-        things.append(obj("_torch_%d" % i, "Prop", props(Sprite="Torch", State="Lit"), point=(x, y)))
-    for i, (x, y) in enumerate(POTS):
-        things.append(obj("_pot_%d" % i, "Prop", props(Sprite="Pot", State="Default"), point=(x, y)))
-        things.append(obj("_potCollider_%d" % i, "Collider", rect=(x - 0.4, y, x + 0.4, y + 0.6)))
-    camera.append(obj("_monsterEventCameraPosition", "CameraPoint", point=(3.5, 0.5)))
-    return chars, events, things, camera
-
-
-def main():
-    layers, w, h = tile_layers()
-    out_layers, lid = [], 1
-    for name in ("Floor", "Ground", "Walls", "Decoration", "Above", "Collision"):
-        grid = layers[name]
-        layer = {"id": lid, "name": name, "type": "tilelayer", "width": w, "height": h, "x": 0, "y": 0,
-                 "opacity": 1, "visible": name != "Collision",
-                 "data": [t + 1 if t >= 0 else 0 for row in grid for t in row]}
-        if name == "Above":
-            layer["properties"] = [{"name": "above", "type": "bool", "value": True}]
-        out_layers.append(layer)
-        lid += 1
-    for name, objs in zip(("Characters", "Events", "Objects", "Camera"), objects()):
-        out_layers.append({"id": lid, "name": name, "type": "objectgroup", "draworder": "topdown",
-                           "opacity": 1, "visible": True, "x": 0, "y": 0, "objects": objs})
-        lid += 1
-    m = {"compressionlevel": -1, "width": w, "height": h, "infinite": False, "orientation": "orthogonal",
-         "renderorder": "right-down", "tiledversion": "1.8.2", "version": "1.8", "type": "map",
-         "tilewidth": 16, "tileheight": 16, "nextlayerid": lid, "nextobjectid": _next_id[0],
-         "properties": [{"name": "Music", "type": "string", "value": "Castle"},
-                        {"name": "originX", "type": "int", "value": ORIGIN_X},
-                        {"name": "originY", "type": "int", "value": ORIGIN_Y}],
-         "tilesets": [{"firstgid": 1, "source": "tilesets/terrain.tsj"}],
-         "layers": out_layers}
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "..", "Castle_1F_Center.tmj"), "w", encoding="utf-8") as f:
-        json.dump(m, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-
-
-if __name__ == "__main__":
-    main()
+for name, sprite, (x, y), d, st, handler in PEOPLE:
+    room.character(name, sprite, x, y, d, st)
+    if handler:
+        room.spot(handler.replace("と話す", "").replace("と会話", ""), handler, x - 0.5, y, emotion="Talk", person=name)
+for name, (x0, y0, x1, y1), scene, pos, d, se, handler in PASSAGES:
+    room.way(name, x0, y0, x1 - x0, y1 - y0, to=scene, at=pos, facing=d, SeBeforeTransition=se, SeAfterTransition="",
+             IsFadeOutBgm=False)
+    room.area(name + "Closed", handler, x0, y0, x1 - x0, y1 - y0)
+for name, (x0, y0, x1, y1), scene, pos, d, handler in DOORS:
+    room.door(name, x0, y0, x1 - x0, y1 - y0, to=scene, at=pos, facing=d, sprite="DoorBig",
+              SeBeforeTransition="system_open_door", SeAfterTransition="system_close_wood_door0", IsFadeOutBgm=False)
+    room.spot(name + "Search", handler, x0, y0 - 0.25, x1 - x0, 0.75, emotion="Question")
+for i, (x, y) in enumerate(TORCHES):
+    room.prop("_torch_%d" % i, "Torch", x, y, "Lit")
+for i, (x, y) in enumerate(POTS):
+    room.prop("_pot_%d" % i, "Pot", x, y)
+    room.collider("_potCollider_%d" % i, x - 0.4, y, 0.8, 0.6)
+room.camera_point("_monsterEventCameraPosition", 3.5, 0.5)
+room.write()
