@@ -10,6 +10,7 @@ struct CharacterHooks {
     std::function<void(bool)> setIsDuringEvent;                 // EventManager.SetIsDuringEvent
     std::function<std::optional<ke::Vec2>()> nearSearchPosition;  // the search spot in front of the player, if any
     std::function<void()> searchEventBegin;                     // EventManager.SearchEventBegin
+    std::function<bool()> controlWithheld;                      // a scene change is under way: no control
 
     static CharacterHooks& Get() {
         static CharacterHooks h;

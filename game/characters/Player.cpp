@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/gfx/Animator.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
@@ -71,6 +72,12 @@ ke::Collider2D* Player::HitCollision(CharacterDirection d) const {
 bool Player::IsShowingEmotion() const { return _roopEmotions && _roopEmotions->IsShow(); }
 
 void Player::Active() {
+    // Whoever hands control back (a block's end, a window closing, a cut-scene), the room being
+    // left under a closing cover keeps its player still.
+    if (auto& withheld = CharacterHooks::Get().controlWithheld; withheld && withheld()) {
+        ke::Log::line("Player: control stays away, a scene change is under way");
+        return;
+    }
     _isActive = true;
     if (auto& f = CharacterHooks::Get().setIsDuringEvent) f(false);
     if (auto* cam = CameraController::InstanceIfPresent()) cam->StartTargetFollowing(&gameObject());

@@ -1,9 +1,66 @@
 #include "game/core/TransitionManager.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/Renderer.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/characters/CharacterHooks.hpp"
+#include "game/characters/Player.hpp"
+#include "game/core/GameManager.hpp"
+#include "game/stage/PlayerManager.hpp"
+#include "game/stage/Stage.hpp"
+#include "game/ui/WindowKit.hpp"
+
+namespace {
+constexpr int NOTICE_SORT_ORDER = 10001;  // over the cover itself
+constexpr float NOTICE_SHOWN = 3.0f;
+constexpr float NOTICE_FADE = 1.0f;
+constexpr float REFUSED_REVEAL = 0.5f;  // as a room reveals itself
+
+// A refused change leaves the story scene where it was: the player gets control back, at once when
+// nothing runs, or when the block that asked for the change has ended.
+void GiveControlBack() {
+    Stage* stage = Stage::Current();
+    Player* player = stage ? stage->Player() : nullptr;
+    if (!player) return;
+    if (auto* pm = PlayerManager::InstanceIfPresent()) pm->SetPlayerInfo(player);
+    if (stage->CurrentState() == Stage::State::TALK) stage->ActivateAfterEvent();
+    else stage->ForcefullyFlowchartFinishedAction();
+}
+}  // namespace
+
+bool TransitionManager::HoldsControl() {
+    auto* tm = InstanceIfPresent();
+    return tm && tm->ChangePending();
+}
+
+bool TransitionManager::InBuild(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
+
+std::string TransitionManager::NotInBuildLine(const std::string& scene) { return "「" + scene + "」はまだ遊べません（準備中）"; }
+
+void TransitionManager::ShowNotice(const std::string& text) {
+    _notice = text;
+    ke::Log::line("Notice: " + text);
+    if (!_noticeBand) {
+        auto& canvas = WindowKit::WindowCanvas(gameObject(), "NoticeCanvas", NOTICE_SORT_ORDER);
+        canvas.getComponent<ke::CanvasGroup>()->blocksRaycasts = false;  // a notice never takes a tap
+        auto& band = WindowKit::Panel(canvas, "NoticeBand", {80, 1320, ke::Renderer::REFERENCE_WIDTH - 160, 200});
+        band.getComponent<ke::Image>()->raycastTarget = false;
+        band.addComponent<ke::CanvasGroup>().blocksRaycasts = false;
+        WindowKit::Text(band, "NoticeText", {40, 0, ke::Renderer::REFERENCE_WIDTH - 240, 200}, "", 52);
+        _noticeBand = &band;
+    }
+    if (auto* label = _noticeBand->find("NoticeText")) label->getComponent<ke::Label>()->text = text;
+    auto* group = _noticeBand->getComponent<ke::CanvasGroup>();
+    group->alpha = 1;
+    _noticeFade.kill();
+    _noticeFade = ke::Tweens::to<float>([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, NOTICE_FADE)
+                      .setDelay(NOTICE_SHOWN)
+                      .setLink(_noticeBand->aliveToken())
+                      .handle();
+}
 
 void TransitionManager::Init() {
+    CharacterHooks::Get().controlWithheld = [] { return HoldsControl(); };
     _canvas = gameObject().getComponentInChildren<ke::Canvas>();
     if (_canvas) {
         _fader = _canvas->gameObject().getComponent<ke::CanvasGroup>();
@@ -99,17 +156,60 @@ ke::Task TransitionManager::FadeAsync(std::function<void()> action, float durati
 
 ke::Task TransitionManager::SceneSwap(std::string target) {
     auto& scenes = ke::SceneManager::instance();
+    if (!scenes.hasScene(target)) {
+        // Checked when the change began; a scene can only have gone if the build was changed under us.
+        _changePending = false;
+        Refuse(target);
+        co_return;
+    }
     std::string leaving = scenes.activeScene();
     if (!leaving.empty()) scenes.unload(leaving);
     auto loaded = scenes.loadAdditive(target);
     std::function<bool()> isLoaded = [loaded] { return *loaded; };
     co_await ke::until(isLoaded);
+    _changePending = false;
 }
 
-void TransitionManager::FadeInTransition(const std::string& targetScene, float duration, float interval) {
+bool TransitionManager::BeginChange(const std::string& target) {
+    if (_changePending) {
+        // A second change while one is under way (a second door, a tap under the closing cover).
+        ke::Log::line("TransitionManager: a change to " + target + " is ignored, one is already under way");
+        return false;
+    }
+    if (!InBuild(target)) {
+        Refuse(target);
+        return false;
+    }
+    // Control goes first: the script that asked for the change never gets it back in this room.
+    if (auto* p = PlayerManager::Current()) p->SetWasActivateAfterEvent(false);
+    if (auto* gm = GameManager::InstanceIfPresent()) gm->PreTransition();
+    _changePending = true;
     _isRunCallback = true;
     ++_transitionGeneration;
+    return true;
+}
+
+void TransitionManager::Refuse(const std::string& target) {
+    ke::Log::line("TransitionManager: scene " + target + " is not in the build; the change is refused");
+    // The sounds a door put here belong to this change only.
+    FadeInStartedOnceAction.clear();
+    FadeInFinishedOnceAction.clear();
+    FadeOutStartedOnceAction.clear();
+    FadeOutFinishedOnceAction.clear();
+    ShowNotice(NotInBuildLine(target));
+    if (_isFade) startTask(RevealAfterRefusal());
+    else GiveControlBack();
+}
+
+ke::Task TransitionManager::RevealAfterRefusal() {
+    co_await FadeOutSteps(REFUSED_REVEAL);
+    GiveControlBack();
+}
+
+bool TransitionManager::FadeInTransition(const std::string& targetScene, float duration, float interval) {
+    if (!BeginChange(targetScene)) return false;
     startTask(FadeInTransitionSteps(targetScene, duration, interval));
+    return true;
 }
 
 ke::Task TransitionManager::FadeInTransitionSteps(std::string target, float duration, float interval) {
@@ -117,10 +217,10 @@ ke::Task TransitionManager::FadeInTransitionSteps(std::string target, float dura
     co_await SceneSwap(std::move(target));
 }
 
-void TransitionManager::Transition(const std::string& targetScene, float interval) {
-    _isRunCallback = true;
-    ++_transitionGeneration;
+bool TransitionManager::Transition(const std::string& targetScene, float interval) {
+    if (!BeginChange(targetScene)) return false;
     startTask(TransitionSteps(targetScene, interval));
+    return true;
 }
 
 ke::Task TransitionManager::TransitionSteps(std::string target, float interval) {

@@ -6,6 +6,7 @@
 
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/input/Joystick.hpp"
 #include "game/input/PadAndButtons.hpp"
@@ -26,11 +27,18 @@ ke::Vec2 DesktopControls::HeldDirection() {
     return d;
 }
 
+bool DesktopControls::UnderCover() {
+    auto* tm = TransitionManager::InstanceIfPresent();
+    return tm && (tm->IsCovering() || tm->ChangePending());
+}
+
 void DesktopControls::update() {
     auto& in = ke::Input::instance();
     auto* cm = ControllerManager::InstanceIfPresent();
     Joystick* stick = cm ? cm->CurrentJoystick() : nullptr;
-    ke::Vec2 d = HeldDirection();
+    // Under a cover the keys and the gamepad are let go of, as a touch is blocked by it.
+    const bool covered = UnderCover();
+    ke::Vec2 d = covered ? ke::Vec2{} : HeldDirection();
     bool shown = cm && cm->IsShown();
     if (stick && shown && !stick->IsDragging()) {
         if (d.x != 0 || d.y != 0) {
@@ -45,14 +53,15 @@ void DesktopControls::update() {
     }
 
     auto* dash = ke::SceneManager::instance().findObjectOfType<DashButton>();
-    bool dashNow = in.keyHeld(SDLK_LSHIFT) || in.keyHeld(SDLK_RSHIFT) || in.padHeld(ke::PadButton::B) ||
-                   in.padHeld(ke::PadButton::RightShoulder);
+    bool dashNow = !covered && (in.keyHeld(SDLK_LSHIFT) || in.keyHeld(SDLK_RSHIFT) || in.padHeld(ke::PadButton::B) ||
+                   in.padHeld(ke::PadButton::RightShoulder));
     if (dash && dashNow != _dashHeld) {
         if (dashNow) dash->PointerDown();
         else dash->PointerUp();
     }
     _dashHeld = dashNow;
 
+    if (covered) return;
     if (in.keyPressed(SDLK_SPACE) || in.keyPressed(SDLK_RETURN) || in.keyPressed(SDLK_KP_ENTER) ||
         in.padPressed(ke::PadButton::A))
         if (auto* search = ke::SceneManager::instance().findObjectOfType<SearchButton>()) search->PushSearchButton();
