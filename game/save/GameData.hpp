@@ -38,7 +38,9 @@ public:
     void AddEvent(const std::string& key);
     void RemoveEvent(const std::string& key);
     const std::string& GetPlayableCharacter() const { return PlayableCharacter; }
-    void SetPlayableCharacter(const std::string& name) { PlayableCharacter = name; }
+    // A change of character is written at once: a game killed before the next save would
+    // otherwise come back as the character before the change (whose story may already be over).
+    void SetPlayableCharacter(const std::string& name);
 
     // Quests in the order they were completed in this run; those loaded from the file come first,
     // in story order (the file keeps them as a map).

@@ -19,6 +19,12 @@ ke::KeyValueFile open(const char* name) {
 
 // --- GameData -----------------------------------------------------------------------------------
 
+void GameData::SetPlayableCharacter(const std::string& name) {
+    if (PlayableCharacter == name) return;
+    PlayableCharacter = name;
+    Save();
+}
+
 bool GameData::Save() {
     auto f = open(FILE_NAME);
     f.setBoolMap(QUEST_DATA_KEY, QuestData);
