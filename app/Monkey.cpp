@@ -20,6 +20,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/stage/FrozenWatch.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/ui/ButtonRegistry.hpp"
@@ -106,10 +107,16 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
 
     std::vector<std::string> errors;
+    int softLocks = 0, actions = 0, failedActions = 0;
     ke::Log::setListener([&](const std::string& line, bool isError) {
+        // The stage's own watch saw a player frozen for good: a soft-lock, with its scene and block.
+        if (isError && line.rfind(FrozenPlayerWatch::LINE_PREFIX, 0) == 0) {
+            ++softLocks;
+            std::fprintf(stderr, "monkey: SOFT-LOCK: %s\n", line.c_str());
+            return;
+        }
         if (isError && errors.size() < 50) errors.push_back(line);
     });
-    int softLocks = 0, actions = 0, failedActions = 0;
 
     auto run = [&](const std::string& command) {
         remember(command);
@@ -177,6 +184,10 @@ int RunMonkey(Driver& driver, double seconds, unsigned seed) {
             run("wait " + std::to_string(uniform(0.1, 2.0)));
         }
 
+        if (softLocks > 0) {
+            printHistory(2);
+            break;
+        }
         if (watch.observe(now(), MonkeyPlayerHasControl(), MonkeyScreenFingerprint())) {
             ++softLocks;
             std::fprintf(stderr, "monkey: SOFT-LOCK in %s: no control and no progress for %.0f s of game time\n  state: %s\n",
