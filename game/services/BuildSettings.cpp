@@ -22,6 +22,7 @@ bool BuildSettings::LoadFile(const std::string& path, BuildSettings& out) {
     read("SupportMailAddress", out.SupportMailAddress);
     read("PrivacyPolicyURL", out.PrivacyPolicyURL);
     read("MoreGamesURL", out.MoreGamesURL);
+    read("MakerStorePageURL", out.MakerStorePageURL);
     read("AnalyticsUserId", out.AnalyticsUserId);
     read("AnalyticsFile", out.AnalyticsFile);
     return true;

@@ -11,6 +11,7 @@ struct BuildSettings {
     std::string SupportMailAddress;
     std::string PrivacyPolicyURL;
     std::string MoreGamesURL;
+    std::string MakerStorePageURL;  // the store's page of the studio's games
     std::string AnalyticsUserId;
     std::string AnalyticsFile = "analytics.jsonl";
 

@@ -24,6 +24,8 @@ void ReviewManager::awake() {
 
 void ReviewManager::TransitionStore() { Platform::OpenURL(StoreURL()); }
 
+void ReviewManager::GoStore() { Platform::OpenURL(BuildSettings::Get().MakerStorePageURL); }
+
 DeviceDescription DeviceDescription::Current() {
     return {Platform::DeviceModel(), Platform::OperatingSystem(), VersionHelper::GetApplicationVersion(),
             Platform::SystemLanguage()};

@@ -10,6 +10,8 @@ public:
     void awake() override;
     void TransitionStore();
     void RequestReview() { TransitionStore(); }
+    // The store's page of the studio's games (a setting of the build), in the store or browser.
+    static void GoStore();
     std::string StoreURL() const { return "market://details?id=" + _androidID; }
 };
 

@@ -92,3 +92,12 @@ TEST(Store, UrlIsTheMarketPrefixAndTheId) {
     r._androidID = "studio.kestrune.kestrune2";
     EXPECT_EQ(r.StoreURL(), "market://details?id=studio.kestrune.kestrune2");
 }
+
+TEST(Store, TheStudiosPageOpensTheAddressTheBuildSets) {
+    const std::string page = BuildSettings::Get().MakerStorePageURL;
+    EXPECT_EQ(page.rfind("market://", 0), 0u) << "a store page, opened in the store app";
+    size_t before = Platform::OpenedURLs().size();
+    ReviewManager::GoStore();
+    ASSERT_EQ(Platform::OpenedURLs().size(), before + 1);
+    EXPECT_EQ(Platform::OpenedURLs().back(), page);
+}
