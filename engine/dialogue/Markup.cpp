@@ -8,6 +8,9 @@ namespace ke::dialogue {
 
 namespace {
 
+// Markers in one text past which the rest is taken as plain text (keeps a hostile line linear).
+constexpr int kMaxMarkers = 1000;
+
 bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -63,6 +66,11 @@ public:
                 emit(std::string_view(&_s[i + 1], 1));
                 i += 2;
                 continue;
+            }
+            if (c == '[' && ++_markers > kMaxMarkers) {
+                fail("more than " + std::to_string(kMaxMarkers) + " markers in one line");
+                emit(_s.substr(i));
+                break;
             }
             if (c == '[') {
                 size_t end = markerEnd(i);
@@ -343,6 +351,7 @@ private:
     int _cp = 0;
     std::vector<std::pair<MarkupAttribute, int>> _open, _done;
     int _order = 0;
+    int _markers = 0;
     bool _noMarkup = false;
     bool _trimNext = false;
     std::string _error;

@@ -3,11 +3,18 @@
 #include "engine/core/Log.hpp"
 #include "engine/dialogue/Parser.hpp"
 #include "game/core/Assets.hpp"
+#include "game/dialogue/DialogueFunctions.hpp"
 #include "game/dialogue/DialogueView.hpp"
+
+ke::dialogue::ParseOptions FlowchartComponent::ScriptOptions() {
+    ke::dialogue::ParseOptions options;
+    options.functions = &DialogueFunctions();
+    return options;
+}
 
 bool FlowchartComponent::Load(const std::string& sceneName) {
     auto path = Assets::Find("dialogue/" + sceneName + ".yarn");
-    auto result = ke::dialogue::parseFile(path);
+    auto result = ke::dialogue::parseFile(path, ScriptOptions());
     if (!result) {
         ke::Log::error("dialogue " + path.string() + " refused:\n" + result.errorText());
         return false;
@@ -17,7 +24,7 @@ bool FlowchartComponent::Load(const std::string& sceneName) {
 }
 
 bool FlowchartComponent::LoadSource(const std::string& source, const std::string& fileName) {
-    auto result = ke::dialogue::parse(source, fileName);
+    auto result = ke::dialogue::parse(source, fileName, ScriptOptions());
     if (!result) {
         ke::Log::error("dialogue " + fileName + " refused:\n" + result.errorText());
         return false;

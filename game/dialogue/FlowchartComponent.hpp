@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/dialogue/Flowchart.hpp"
+#include "engine/dialogue/Parser.hpp"
 #include "engine/scene/GameObject.hpp"
 
 class FlowchartComponent : public ke::Component {
@@ -19,12 +20,16 @@ public:
     // Loads the script of the scene. A script that does not parse is refused with its errors in the log.
     bool Load(const std::string& sceneName);
     bool LoadSource(const std::string& source, const std::string& fileName);
+    // How every scene script is read: with the game's functions (DialogueFunctions.hpp). The
+    // content checker reads them the same way.
+    static ke::dialogue::ParseOptions ScriptOptions();
     bool Loaded() const { return _flowchart.program() != nullptr; }
 
     void SetCommandHandler(CommandHandler h) { _commands = std::move(h); }
     // Commands every scene's scripts have (the talk dialogs' <<portrait>>...), tried before the
     // room's own handler.
     static void AddSharedCommand(const std::string& name, CommandHandler h) { SharedCommands()[name] = std::move(h); }
+    static bool HasSharedCommand(const std::string& name) { return SharedCommands().count(name) > 0; }
     bool HasBlock(const std::string& name) const { return _flowchart.hasBlock(name); }
     // Starts the block from its first command; a block the script does not hold starts nothing.
     bool ExecuteBlock(const std::string& name);

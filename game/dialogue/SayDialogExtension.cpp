@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.hpp"
@@ -18,6 +19,11 @@ bool isFullStop(char32_t c) {
     return c == U'。' || c == U'！' || c == U'？' || c == U'…' || c == U'!' || c == U'?' || c == U'.';
 }
 bool isComma(char32_t c) { return c == U'、' || c == U'，' || c == U','; }
+
+// The wash behind emphasised words: a marker pen over the lower part of the glyphs.
+const ke::Color EMPHASIS_WASH = ke::Color::rgb8(232, 140, 52).withAlpha(0.5f);
+
+bool isEmphasis(const std::string& name) { return name == "b" || name == "em" || name == "strong"; }
 }  // namespace
 
 // --- drawing -------------------------------------------------------------------------------------
@@ -34,6 +40,31 @@ void SayText::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
     s.color = s.color.withAlpha(s.color.a * alpha);
     s.effectColor = s.effectColor.withAlpha(s.effectColor.a * alpha);
     ke::Rect box{abs.x, abs.y, abs.w, 0};
+    if (!dialog->Emphasis().empty()) {
+        auto& ts = ke::TextSystem::instance();
+        const auto& layout = ts.layout(dialog->Text(), s, abs.w, r);
+        const int n = static_cast<int>(layout.glyphs.size());
+        ke::Color wash = EMPHASIS_WASH.withAlpha(EMPHASIS_WASH.a * alpha);
+        for (auto [first, end] : dialog->Emphasis()) {
+            end = std::min({end, dialog->VisibleGlyphs(), n});
+            // One band per laid line the range crosses.
+            for (int g = first; g < end;) {
+                int line = layout.glyphs[static_cast<size_t>(g)].line;
+                int last = g;
+                while (last + 1 < end && layout.glyphs[static_cast<size_t>(last + 1)].line == line) ++last;
+                ke::Vec2 from = ts.caretPosition(r, dialog->Text(), box, s, g);
+                float to;
+                if (last + 1 < n && layout.glyphs[static_cast<size_t>(last + 1)].line == line) {
+                    to = ts.caretPosition(r, dialog->Text(), box, s, last + 1).x;
+                } else {
+                    char32_t cp = layout.glyphs[static_cast<size_t>(last)].cp;
+                    to = ts.caretPosition(r, dialog->Text(), box, s, last).x + (cp >= 0x1100 ? s.size : s.size * 0.5f);
+                }
+                r.fillScreen({from.x - 2, from.y + s.size * 0.45f, to - from.x + 4, s.size * 0.55f}, wash);
+                g = last + 1;
+            }
+        }
+    }
     ke::drawText(r, dialog->Text(), box, s, dialog->VisibleGlyphs());
     if (!dialog->LineComplete() || !dialog->HasLine()) return;
     // ▼ after the last glyph, bobbing.
@@ -100,6 +131,18 @@ int SayDialogExtension::TextSpeed() {
 }
 
 void SayDialogExtension::Say(const std::string& text, std::function<void()> onRead) {
+    Say(text, {}, std::move(onRead));
+}
+
+float SayDialogExtension::MarkupPauseAt(int glyphs) const {
+    float total = 0;
+    for (const auto& [at, seconds] : _pauses)
+        if (at == glyphs) total += seconds;
+    return std::min(total, MAX_PAUSE);
+}
+
+void SayDialogExtension::Say(const std::string& text, const std::vector<ke::dialogue::MarkupAttribute>& attributes,
+                             std::function<void()> onRead) {
     stopAllTasks();  // a fade under way
     _fading = false;
     SetActive(true);
@@ -111,6 +154,31 @@ void SayDialogExtension::Say(const std::string& text, std::function<void()> onRe
     _visible = 0;
     _progress = 0;
     _pause = 0;
+    // Markup positions count code points; glyphs leave out line breaks.
+    std::vector<int> glyphOf;
+    {
+        int g = 0;
+        for (char32_t c : ke::utf8::decode(text)) {
+            glyphOf.push_back(g);
+            if (c != U'\n') ++g;
+        }
+        glyphOf.push_back(g);
+    }
+    auto glyphAt = [&](int position) {
+        return glyphOf[static_cast<size_t>(std::clamp(position, 0, static_cast<int>(glyphOf.size()) - 1))];
+    };
+    _emphasis.clear();
+    _pauses.clear();
+    for (const auto& a : attributes) {
+        if (isEmphasis(a.name) && a.length > 0) {
+            _emphasis.emplace_back(glyphAt(a.position), glyphAt(a.position + a.length));
+        } else if (a.name == "pause") {
+            const ke::dialogue::Value* ms = a.property("pause");
+            float seconds = ms && ms->isNumber() ? static_cast<float>(ms->number()) / 1000.0f : DEFAULT_PAUSE;
+            if (seconds > 0) _pauses.emplace_back(glyphAt(a.position), std::min(seconds, MAX_PAUSE));
+        }
+    }
+    _pause = MarkupPauseAt(0);
     _hasLine = true;
     _onRead = std::move(onRead);
 
@@ -165,6 +233,12 @@ void SayDialogExtension::TypeOn(float seconds) {
             char32_t c = _visible < static_cast<int>(_codepoints.size()) ? _codepoints[_visible] : U' ';
             ++_visible;
             if (writerAudio && c != U' ' && c != U'　') writerAudio->OnGlyph();
+            if (float held = MarkupPauseAt(_visible); held > 0 && _visible < _total) {
+                _pause = held;
+                seconds = _progress / cps;
+                _progress = 0;
+                break;
+            }
             bool nextIsStop = _visible < static_cast<int>(_codepoints.size()) && isFullStop(_codepoints[_visible]);
             if (isFullStop(c) && !nextIsStop) {
                 _pause = FULL_STOP_PAUSE;
@@ -236,6 +310,8 @@ void SayDialogExtension::Hide() {
     _hasLine = false;
     _onRead = nullptr;
     _text.clear();
+    _emphasis.clear();
+    _pauses.clear();
     _visible = _total = 0;
     if (writerAudio) writerAudio->OnEnd();
     SetActive(false);

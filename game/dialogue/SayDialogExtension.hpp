@@ -3,10 +3,15 @@
 // speaker's name plate, portrait and the line, typed glyph by glyph with the typing sound.
 // A tap (anywhere while it shows, or Space / Enter / gamepad A) shows the whole line while it
 // types, and goes on once it is typed out. A small ▼ bobs after a line that is complete.
+// Markup in the line: [b], [em] and [strong] are marked with a wash of colour behind the words;
+// [pause=500/] holds the typing for 500 ms there ([pause/] half a second).
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Task.hpp"
+#include "engine/dialogue/Markup.hpp"
 #include "engine/dialogue/Speakers.hpp"
 #include "engine/text/Text.hpp"
 #include "engine/ui/UI.hpp"
@@ -40,6 +45,8 @@ public:
     static constexpr float FULL_STOP_PAUSE = 0.22f;  // after 。！？… while typing
     static constexpr float COMMA_PAUSE = 0.08f;      // after 、，
     static constexpr float FADE_DURATION = 0.25f;
+    static constexpr float DEFAULT_PAUSE = 0.5f;     // [pause/] without a length
+    static constexpr float MAX_PAUSE = 10.0f;        // a longer [pause] is cut to this
 
     // Parts, set when the Talk scene builds the dialog.
     ke::CanvasGroup* canvasGroup = nullptr;
@@ -62,6 +69,9 @@ public:
 
     // Shows a line and types it; `onRead` runs once, on the tap after it is typed out.
     void Say(const std::string& text, std::function<void()> onRead);
+    // The same with the line's markup: positions count code points of `text`.
+    void Say(const std::string& text, const std::vector<ke::dialogue::MarkupAttribute>& attributes,
+             std::function<void()> onRead);
     // A tap: shows the whole line while typing, else goes on. False when no line waits.
     bool Tap();
     // Fades out (unless another line comes first) and hides.
@@ -75,6 +85,9 @@ public:
     const std::string& Text() const { return _text; }
     int VisibleGlyphs() const { return _visible; }
     int TotalGlyphs() const { return _total; }
+    // Glyph ranges [first, end) of the emphasised words, and the pauses (glyphs typed, seconds).
+    const std::vector<std::pair<int, int>>& Emphasis() const { return _emphasis; }
+    const std::vector<std::pair<int, float>>& Pauses() const { return _pauses; }
     std::string NameShown() const;  // "" when the plate is hidden
     // The setting's typing speed (0 slow .. 3 instant).
     static int TextSpeed();
@@ -91,6 +104,9 @@ private:
 
     std::string _text;
     std::u32string _codepoints;  // the glyphs of the line (newlines left out), for pauses
+    std::vector<std::pair<int, int>> _emphasis;
+    std::vector<std::pair<int, float>> _pauses;
+    float MarkupPauseAt(int glyphs) const;
     bool _hasLine = false;
     int _visible = 0, _total = 0;
     float _progress = 0, _pause = 0;

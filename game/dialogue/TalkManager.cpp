@@ -284,7 +284,9 @@ void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()>
     }
     std::string key = line.block + "#" + (line.id.empty() ? std::to_string(line.sourceLine) : line.id);
     _sayDialog->alreadyRead = _readLines.count(key) > 0;
-    _sayDialog->Say(line.speaker.empty() ? line.text : line.body, [this, key, onRead = std::move(onRead)] {
+    _sayDialog->Say(line.speaker.empty() ? line.text : line.body,
+                    line.speaker.empty() ? line.attributes : line.bodyAttributes,
+                    [this, key, onRead = std::move(onRead)] {
         _readLines.insert(key);
         if (onRead) onRead();
     });

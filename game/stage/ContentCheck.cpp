@@ -8,6 +8,7 @@
 #include "engine/dialogue/Speakers.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/core/Assets.hpp"
+#include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StoryVocabulary.hpp"
@@ -52,7 +53,7 @@ int CheckContent(std::ostream& out) {
             if (!stage.UsedBlocks().empty()) fault(dialoguePath.string(), "missing: the room script starts dialogue blocks");
             continue;
         }
-        ke::dialogue::ParseOptions options;
+        ke::dialogue::ParseOptions options = FlowchartComponent::ScriptOptions();
         if (speakers) options.speakers = &*speakers;
         auto script = ke::dialogue::parseFile(dialoguePath, options);
         if (!script) {

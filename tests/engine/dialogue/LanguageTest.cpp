@@ -72,6 +72,15 @@ TEST(Markup, PlainTextAndAttributeRanges) {
     }
 }
 
+TEST(Markup, AHostileLineStaysLinear) {
+    std::string many;
+    for (int i = 0; i < 1200; ++i) many += "[a]";
+    auto r = parseMarkup(many + "x");
+    EXPECT_NE(r.error.find("more than 1000 markers"), std::string::npos) << r.error;
+    EXPECT_EQ(r.marked.attributes.size(), 1000u);
+    EXPECT_EQ(r.marked.text, many.substr(3000) + "x") << "the rest is taken as it is";
+}
+
 TEST(Markup, PluralCategoriesOfJapaneseAndEnglish) {
     struct Case {
         double n;

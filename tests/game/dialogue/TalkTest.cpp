@@ -493,6 +493,68 @@ TEST_F(Talk, HoldingSkipRunsThroughLinesAlreadyReadAndStopsAtANewOne) {
     EXPECT_FALSE(flowchart->HasExecutingBlocks());
 }
 
+TEST_F(Talk, MarkupHoldsTheTypingAtAPauseAndMarksEmphasis) {
+    Load(R"(title: Start
+---
+レイン: あい[pause=500/]う[b]えお[/b]か
+レイン: あいうえおか
+===
+)");
+    auto framesToType = [&] {
+        int frames = 0;
+        while (say().IsTyping() && frames < 2000) {
+            harness::Frames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    Start("Start");
+    EXPECT_EQ(say().Text(), "あいうえおか") << "the markers are not shown";
+    EXPECT_EQ(say().Emphasis(), (std::vector<std::pair<int, int>>{{3, 5}}));
+    ASSERT_EQ(say().Pauses().size(), 1u);
+    EXPECT_EQ(say().Pauses()[0].first, 2);
+    EXPECT_FLOAT_EQ(say().Pauses()[0].second, 0.5f);
+    // The typing stops after the second glyph for the pause.
+    int stuck = 0;
+    for (int i = 0; i < 60 && say().IsTyping(); ++i) {
+        harness::Frames(1);
+        if (say().VisibleGlyphs() == 2) ++stuck;
+    }
+    EXPECT_GE(stuck, 28) << "half a second at 60 frames a second";
+    ReadLine();
+    flowchart->StopAllBlocks();
+    harness::Frames(1);
+    Start("Start");
+    int paused = framesToType();
+    ReadLine();
+    EXPECT_TRUE(say().Emphasis().empty()) << "a line without markup carries none over";
+    int plain = framesToType();
+    EXPECT_NEAR(paused - plain, 30, 3);
+}
+
+TEST_F(Talk, TheGamesFunctionsReadTheSavedStory) {
+    Load(R"(title: Start
+---
+<<if has_item("牢屋のカギ") and not quest_done("牢屋を出た")>>
+    レイン: カギがある。{has_event("大臣と話した")}
+<<else>>
+    レイン: カギがない。
+<<endif>>
+===
+)");
+    Start("Start");
+    EXPECT_EQ(say().Text(), "カギがない。");
+    ReadLine();
+    SaveDataManager::Instance()->GameData().AddItem("牢屋のカギ");
+    SaveDataManager::Instance()->GameData().AddEvent("大臣と話した");
+    Start("Start");
+    EXPECT_EQ(say().Text(), "カギがある。True");
+    ReadLine();
+    SaveDataManager::Instance()->GameData().CompleteQuest("牢屋を出た");
+    Start("Start");
+    EXPECT_EQ(say().Text(), "カギがない。");
+}
+
 TEST_F(Talk, ADialogueCutOffByASceneChangeLeavesNothingOnScreen) {
     Load("title: Start\n---\n大臣: どうする？\n-> はい\n-> いいえ\n===\n");
     for (bool withMenu : {false, true}) {
