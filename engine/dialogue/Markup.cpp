@@ -165,6 +165,21 @@ private:
         fail("[/" + std::string(name) + "] closes nothing");
     }
 
+    // A placeholder at s[i] goes into `out` as its value's text (left as it is, and `known`
+    // cleared, without values); false when there is none at i.
+    bool substitute(std::string_view s, size_t& i, std::string& out, bool& known) const {
+        int k = placeholderAt(s, i);
+        if (k < 0) return false;
+        if (static_cast<size_t>(k) < _o.values.size()) {
+            out += _o.values[static_cast<size_t>(k)].toString();
+        } else {
+            known = false;
+            out += s.substr(i, 3);
+        }
+        i += 3;
+        return true;
+    }
+
     // Reads a property value at inner[i]; the value text ends at white space or the end.
     Value readValue(std::string_view inner, size_t& i, bool& known) {
         known = true;
@@ -177,17 +192,7 @@ private:
                     i += 2;
                     continue;
                 }
-                int k = placeholderAt(inner, i);
-                if (k >= 0) {
-                    if (static_cast<size_t>(k) < _o.values.size()) out += _o.values[static_cast<size_t>(k)].toString();
-                    else {
-                        known = false;
-                        out += inner.substr(i, 3);
-                    }
-                    i += 3;
-                    continue;
-                }
-                out += inner[i++];
+                if (!substitute(inner, i, out, known)) out += inner[i++];
             }
             if (i < inner.size()) ++i;
             return Value(std::move(out));
@@ -205,19 +210,8 @@ private:
             }
         }
         std::string text;
-        for (size_t j = 0; j < word.size();) {
-            int k = placeholderAt(word, j);
-            if (k >= 0) {
-                if (static_cast<size_t>(k) < _o.values.size()) text += _o.values[static_cast<size_t>(k)].toString();
-                else {
-                    known = false;
-                    text += word.substr(j, 3);
-                }
-                j += 3;
-            } else {
-                text += word[j++];
-            }
-        }
+        for (size_t j = 0; j < word.size();)
+            if (!substitute(word, j, text, known)) text += word[j++];
         if (!known) return Value(std::move(text));
         if (text == "true" || text == "True") return Value(true);
         if (text == "false" || text == "False") return Value(false);
