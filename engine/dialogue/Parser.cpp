@@ -1095,14 +1095,9 @@ void Parser::parseLineText(std::string_view text, int lineNo, std::vector<Instr>
     in.tags = std::move(tail.tags);
     checkMarkup(in.text, l.no);
     noteLineIds(in.tags, l.no);
-    if (_options.speakers && !in.text.parts[0].expr) {
-        const std::string& first = in.text.parts[0].literal;
-        size_t colon = first.find(':');
-        if (colon != std::string::npos) {
-            auto split = splitSpeaker(first);
-            if (!split.speaker.empty() && !_options.speakers->find(split.speaker))
-                error(l.no, "unknown speaker " + split.speaker);
-        }
+    if (_options.speakers) {
+        std::string speaker = writtenSpeaker(in.text);
+        if (!speaker.empty() && !_options.speakers->find(speaker)) error(l.no, "unknown speaker " + speaker);
     }
     if (tail.condition) {
         Instr j;

@@ -75,14 +75,12 @@ std::vector<std::pair<std::string, int>> Program::speakers() const {
     std::vector<std::pair<std::string, int>> out;
     for (const auto& node : _nodes) {
         for (const auto& in : node.code) {
-            if (in.kind != Instr::Kind::Line || in.text.parts.empty() || in.text.parts[0].expr) continue;
-            const std::string& first = in.text.parts[0].literal;
-            if (first.find(':') == std::string::npos) continue;
-            auto split = splitSpeaker(first);
-            if (split.speaker.empty()) continue;
+            if (in.kind != Instr::Kind::Line) continue;
+            std::string speaker = writtenSpeaker(in.text);
+            if (speaker.empty()) continue;
             bool seen = false;
-            for (const auto& [s, l] : out) seen = seen || s == split.speaker;
-            if (!seen) out.emplace_back(split.speaker, in.line);
+            for (const auto& [s, l] : out) seen = seen || s == speaker;
+            if (!seen) out.emplace_back(speaker, in.line);
         }
     }
     return out;
@@ -108,6 +106,16 @@ std::vector<std::string> splitCommand(std::string_view text) {
         words.push_back(std::move(word));
     }
     return words;
+}
+
+std::string writtenSpeaker(const Text& text) {
+    if (text.parts.empty() || text.parts[0].expr) return {};
+    const std::string& first = text.parts[0].literal;
+    if (first.find(':') == std::string::npos) return {};
+    if (first.find_first_of("[]") == std::string::npos) return splitSpeaker(first).speaker;
+    MarkupOptions options;
+    options.check = true;
+    return splitSpeaker(parseMarkup(first, options).marked.text).speaker;
 }
 
 SpeakerSplit splitSpeaker(std::string_view text) {

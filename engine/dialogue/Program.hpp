@@ -150,5 +150,8 @@ struct SpeakerSplit {
     std::string body;
 };
 SpeakerSplit splitSpeaker(std::string_view text);
+// The speaker a line names as written ("[b]兵士[/b]: はい" gives "兵士"); empty when it has none or
+// an inline expression decides it at run time.
+std::string writtenSpeaker(const Text& text);
 
 }  // namespace ke::dialogue

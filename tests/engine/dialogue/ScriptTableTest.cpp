@@ -289,7 +289,7 @@ TEST(BrokenScript, UnknownSpeakerWhenATableIsGiven) {
     SpeakerTable table;
     table.add({"兵士", "", ke::Color::white(), {}});
     const char* source = "title: Start\n---\n兵士: はい\n地の文\n大臣: 何だ\n{$x}: 動的な名前は実行時に決まる\n"
-                         "<<declare $x = \"大臣\">>\n===\n";
+                         "<<declare $x = \"大臣\">>\n[b]兵士[/b]: 名前の飾りは名前ではない\n===\n";
     ParseOptions options;
     options.speakers = &table;
     auto parsed = parse(source, "Room.yarn", options);
