@@ -1,6 +1,7 @@
 #include "engine/ui/UI.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Scene.hpp"
 
@@ -19,11 +20,64 @@ Rect UIRect::absolute() const {
     return r;
 }
 
-void Image::draw(Renderer& r, Rect abs, float alpha) {
-    Color c = color.withAlpha(color.a * alpha);
+void Image::drawWhole(Renderer& r, Rect abs, Color c) const {
     if (!region.valid()) r.fillScreen(abs, c);
     else if (nineSliceBorder > 0) r.drawScreenNineSlice(region, abs, nineSliceBorder, pixelScale, c);
     else r.drawScreen(region, abs, c);
+}
+
+void Image::draw(Renderer& r, Rect abs, float alpha) {
+    Color c = color.withAlpha(color.a * alpha);
+    if (fillMethod == FillMethod::None || fillAmount >= 1) {
+        drawWhole(r, abs, c);
+        return;
+    }
+    // The whole picture drawn through each visible part, so nine-slice art keeps its frame.
+    for (const Rect& part : visibleRects(abs)) {
+        r.pushClip(part);
+        drawWhole(r, abs, c);
+        r.popClip();
+    }
+}
+
+std::vector<Rect> Image::visibleRects(Rect abs) const {
+    const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+    if (fillMethod == FillMethod::None || amount >= 1) return {abs};
+    if (amount <= 0 || abs.w <= 0 || abs.h <= 0) return {};
+    switch (fillMethod) {
+        case FillMethod::Horizontal: {
+            float w = abs.w * amount;
+            return {{fillFromEnd ? abs.x + abs.w - w : abs.x, abs.y, w, abs.h}};
+        }
+        case FillMethod::Vertical: {
+            float h = abs.h * amount;
+            return {{abs.x, fillFromEnd ? abs.y : abs.y + abs.h - h, abs.w, h}};
+        }
+        case FillMethod::Radial360: break;
+        case FillMethod::None: return {abs};
+    }
+    // Clockwise from the top: the swept part of each column is one run, from the top down on the
+    // right half and from the bottom up on the left half.
+    const float sweep = amount * 6.2831853f;
+    const float cx = abs.x + abs.w / 2, cy = abs.y + abs.h / 2;
+    const float s = std::sin(sweep), co = std::cos(sweep);
+    std::vector<Rect> out;
+    for (float x = abs.x; x < abs.x + abs.w; x += RADIAL_STRIP) {
+        float w = std::min(RADIAL_STRIP, abs.x + abs.w - x);
+        float dx = x + w / 2 - cx;
+        if (fillFromEnd) dx = -dx;  // anticlockwise: the mirror image
+        float top = abs.y, bottom = abs.y + abs.h;
+        // Where the edge of the swept part crosses this column (screen y grows downwards).
+        auto edge = [&] { return cy - dx * co / s; };
+        if (dx >= 0) {
+            if (sweep < 3.1415927f) bottom = std::clamp(edge(), abs.y, abs.y + abs.h);
+        } else {
+            if (sweep <= 3.1415927f) continue;
+            top = std::clamp(edge(), abs.y, abs.y + abs.h);
+        }
+        if (bottom - top > 0) out.push_back({x, top, w, bottom - top});
+    }
+    return out;
 }
 
 void Button::onPointerDown(const PointerEvent&) {

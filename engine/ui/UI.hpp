@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Renderer.hpp"
@@ -42,11 +43,24 @@ public:
 
 class Image : public UIGraphic {
 public:
+    // How much of the picture shows: all of it, or a part growing with `fillAmount` (0 to 1)
+    // from the left, from the bottom, or clockwise from the top around the centre.
+    enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+    static constexpr float RADIAL_STRIP = 8;  // reference pixels per column of a radial reveal
+
     Color color = Color::white();
     TextureRegion region;   // none: a solid fill in `color`
     int nineSliceBorder = 0;
     float pixelScale = 4;   // reference pixels per texture pixel for nine-slice art
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1;
+    bool fillFromEnd = false;  // from the right, from the top, or anticlockwise
     void draw(Renderer& r, Rect abs, float alpha) override;
+    // The parts of `abs` the fill shows (the whole rectangle when nothing is hidden).
+    std::vector<Rect> visibleRects(Rect abs) const;
+
+private:
+    void drawWhole(Renderer& r, Rect abs, Color c) const;
 };
 
 // Receives pointer events for its object and its children.
