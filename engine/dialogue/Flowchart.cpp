@@ -138,10 +138,22 @@ void Flowchart::run() {
                 if (_evalFailed) break;
                 l.text = std::move(marked.text);
                 l.attributes = std::move(marked.attributes);
-                auto split = splitSpeaker(l.text);
-                l.speaker = std::move(split.speaker);
-                l.body = std::move(split.body);
-                if (!l.speaker.empty()) {
+                const MarkupAttribute* named = nullptr;
+                for (const auto& a : l.attributes)
+                    if (a.name == "character" && a.property("name")) named = &a;
+                if (named) {
+                    // [character name="兵士"]兵士: [/character]: the speaker and where the body starts
+                    // as the script says.
+                    l.speaker = named->property("name")->toString();
+                    int end = named->position + named->length;
+                    size_t at = 0;
+                    for (int cp = 0; at < l.text.size(); ++at)
+                        if ((static_cast<unsigned char>(l.text[at]) & 0xC0) != 0x80 && cp++ == end) break;
+                    l.body = l.text.substr(at);
+                    l.bodyAttributes = shiftAttributes(l.attributes, end);
+                } else if (auto split = splitSpeaker(l.text); !split.speaker.empty()) {
+                    l.speaker = std::move(split.speaker);
+                    l.body = std::move(split.body);
                     // "兵士: " as code points, the range of the character attribute.
                     int nameLength = 0;
                     for (size_t k = 0; k < l.text.size() - l.body.size(); ++k)
@@ -150,6 +162,7 @@ void Flowchart::run() {
                     MarkupAttribute character{"character", 0, nameLength, {{"name", Value(l.speaker)}}};
                     l.attributes.insert(l.attributes.begin(), std::move(character));
                 } else {
+                    l.body = l.text;
                     l.bodyAttributes = l.attributes;
                 }
                 l.tags = in.tags;

@@ -16,7 +16,8 @@
 //                            a missing category falls back to other
 // A self-closing marker with white space before it (or at the start) eats one white space after
 // it, unless it says trimwhitespace=false. A line "Name: text" gets a `character` attribute over
-// "Name: " with the property name.
+// "Name: " with the property name; one written out ([character name="兵士"]門番: [/character])
+// names the speaker instead and the body starts after it.
 //
 // Positions and lengths count Unicode code points of the plain text.
 #include <optional>

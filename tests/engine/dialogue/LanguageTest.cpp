@@ -301,6 +301,19 @@ TEST(Language, LinesCarryAttributesForTheSayDialog) {
     ASSERT_EQ(f.state(), Flowchart::State::Options);
     EXPECT_EQ(f.options()[0].text, "逃げる");
     EXPECT_EQ(describe(f.options()[0].attributes), (std::vector<std::string>{"em@0+3"}));
+
+    // A character attribute written out names the speaker and where the body starts.
+    auto named = compile(node("[character name=\"兵士\"]門番A: [/character]通さん。[b]絶対[/b]\n無名: [character name=\"\"][/character]地の文\n"));
+    ASSERT_TRUE(named) << named.errorText();
+    Flowchart g(named.program);
+    g.execute("Start");
+    EXPECT_EQ(g.line().speaker, "兵士");
+    EXPECT_EQ(g.line().body, "通さん。絶対");
+    EXPECT_EQ(describe(g.line().attributes), (std::vector<std::string>{"character@0+5 name=兵士:String", "b@9+2"}));
+    EXPECT_EQ(describe(g.line().bodyAttributes), (std::vector<std::string>{"b@4+2"}));
+    g.advance();
+    EXPECT_EQ(g.line().speaker, "") << "an empty name makes narration";
+    EXPECT_EQ(g.line().body, "地の文");
 }
 
 TEST(Language, CallRunsHostFunctionsAndWrongResultsStopTheDialogue) {
