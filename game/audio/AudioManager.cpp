@@ -128,7 +128,7 @@ void AudioManager::Cancel(FadeHandle& handle) {
     handle.reset();
 }
 
-void AudioManager::PlayBGM(const std::string& bgmName) {
+void AudioManager::PlayBGM(const std::string& bgmName, float timeToFade) {
     if (IsMutedBgm) return;
     auto& bgm = Clips().bgm;
     auto it = bgm.find(bgmName);
@@ -146,12 +146,12 @@ void AudioManager::PlayBGM(const std::string& bgmName) {
     }
     Cancel(fadeOutCoroutine);
     Cancel(fadeInCoroutine);
-    StopBGM(TIME_TO_FADE);
+    StopBGM(timeToFade);
     ke::AudioSource* next = bgmAudioSources[0].get();
     if (CurrentAudioSource == next) next = bgmAudioSources[1].get();
     CurrentAudioSource = next;
     next->setClip(clip);
-    StartFadeIn(next, next->volume(), 1.0f - CrossFadeRatio);
+    StartFadeIn(next, next->volume(), 1.0f - CrossFadeRatio, timeToFade);
 }
 
 void AudioManager::StopBGM(float timeToFade) {
@@ -190,9 +190,9 @@ void AudioManager::StartFadeOut(ke::AudioSource* source, float duration) {
     startTask(FadeOut(source, duration, source->volume(), 0.0f, fadeOutCoroutine));
 }
 
-void AudioManager::StartFadeIn(ke::AudioSource* source, float from, float delay) {
+void AudioManager::StartFadeIn(ke::AudioSource* source, float from, float delay, float duration) {
     fadeInCoroutine = NewFade(source);
-    startTask(FadeIn(source, TIME_TO_FADE, from, BgmVolume, delay, fadeInCoroutine));
+    startTask(FadeIn(source, duration, from, BgmVolume, delay, fadeInCoroutine));
 }
 
 ke::Task AudioManager::FadeIn(ke::AudioSource* source, float duration, float from, float to, float delay,

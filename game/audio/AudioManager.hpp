@@ -43,7 +43,8 @@ public:
     bool IsPlaySE() const;
     void StopAllSE();
 
-    void PlayBGM(const std::string& bgmName);
+    // Cross-fades to the music: the old one fades out and the new one in over `timeToFade` seconds.
+    void PlayBGM(const std::string& bgmName, float timeToFade = TIME_TO_FADE);
     void StopBGM(float timeToFade = 1.0f);
     void StopImmediatelyBGM();
     void MuteBGM();
@@ -81,7 +82,7 @@ private:
     ke::Task FadeOut(ke::AudioSource* source, float duration, float from, float to, FadeHandle handle);
     ke::Task PlaySEAfter(ke::ClipRef clip, float delay);
     void StartFadeOut(ke::AudioSource* source, float duration);
-    void StartFadeIn(ke::AudioSource* source, float from, float delay);
+    void StartFadeIn(ke::AudioSource* source, float from, float delay, float duration = TIME_TO_FADE);
     static void Cancel(FadeHandle& handle);
     FadeHandle NewFade(ke::AudioSource* source);
     void SetPitch(float pitch);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/gfx/Animator.hpp"
 #include "engine/gfx/Atlas.hpp"
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/App.hpp"
@@ -203,4 +204,25 @@ void AnimationCallback::PlaySE(const std::string& name) {
         return;
     }
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(name);
+}
+
+void OnceEffect::Play() {
+    gameObject().setActive(true);
+    _lastUpdate = -2;  // the next update starts it over
+}
+
+void OnceEffect::update() {
+    auto* anim = gameObject().getComponent<ke::Animator>();
+    const long long now = static_cast<long long>(ke::Time::frameCount());
+    const bool shownAgain = now > _lastUpdate + 1;
+    _lastUpdate = now;
+    if (!anim || !anim->current()) {
+        gameObject().setActive(false);  // nothing to play: gone at once rather than shown for good
+        return;
+    }
+    if (shownAgain) {
+        anim->replay(state.empty() ? anim->current()->name : state);
+        return;
+    }
+    if (anim->normalizedTime() >= 1.0f) gameObject().setActive(false);
 }

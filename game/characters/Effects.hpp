@@ -118,6 +118,20 @@ public:
     void Destroy() { gameObject().destroy(); }
 };
 
+// An effect that plays its animation once each time its object is shown and hides the object at
+// the end: showing it again replays it. Effect props of the maps (`Effect` "Once") carry one.
+class OnceEffect : public ke::Component {
+public:
+    std::string state;  // the state to play; empty: the animator's current one
+    // Shows the object and plays from the start (also when it is showing).
+    void Play();
+    bool IsPlaying() const { return gameObject().activeInHierarchy(); }
+    void update() override;
+
+private:
+    long long _lastUpdate = -2;
+};
+
 class AnimationCallback : public ke::Component {
 public:
     void Show() { gameObject().setActive(true); }

@@ -11,6 +11,7 @@
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/RoomObjects.hpp"
+#include "game/stage/RoomToolkit.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/tiles/RoomMap.hpp"
 
@@ -136,6 +137,7 @@ void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactor
     }
     for (auto& p : map.cameraPoints) cameraPoints.addChild(p.name).setPosition(p.position);
     for (auto& m : map.markers) markers.addChild(m.name).setPosition(m.position);
+    FitRoomToolkit(room, map);  // switchable colliders, solid and effect props, lights
 
     auto& scriptObject = room.addChild("RoomScript");
     Stage& stage = factory(scriptObject);

@@ -23,6 +23,7 @@
 #include "game/stage/Events.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/stage/StoryVocabulary.hpp"
 
@@ -63,26 +64,22 @@ Stage* Stage::Current() {
 ::Player* Stage::Player() const { return _playerAlive.expired() ? nullptr : _player; }
 
 bool Stage::HasHandler(const std::string& name) const {
-    if (_handlers.count(name)) return true;
+    if (_handlers.count(name) || FindBuiltInHandler(name)) return true;
     static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
     return name.rfind(OPEN, 0) == 0 && _handlers.count(ITEM_SELECT_USE_PREFIX + name.substr(OPEN.size())) > 0;
 }
 
-bool Stage::CallHandler(const std::string& name) {
+bool Stage::CallHandler(const std::string& name, const HandlerArgs& args, std::function<void()> done) {
     auto it = _handlers.find(name);
-    if (it == _handlers.end()) {
-        // "アイテム欄を開く_X" opens the item selection with "アイテムを使う_X" as its use action.
-        static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
-        if (name.rfind(OPEN, 0) == 0) {
-            std::string use = ITEM_SELECT_USE_PREFIX + name.substr(OPEN.size());
-            if (!_handlers.count(use)) return false;
-            ShowItemSelectWindow([this, use] { CallHandler(use); });
-            return true;
-        }
-        return false;
-    }
-    auto f = it->second;  // a handler may replace handlers while it runs
-    f();
+    if (it != _handlers.end()) return RunStageHandler(*this, it->second, args, std::move(done));
+    if (const BuiltInHandler* b = FindBuiltInHandler(name)) return RunStageHandler(*this, b->Bind(*this), args, std::move(done));
+    // "アイテム欄を開く_X" opens the item selection with "アイテムを使う_X" as its use action.
+    static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
+    if (name.rfind(OPEN, 0) != 0) return false;
+    std::string use = ITEM_SELECT_USE_PREFIX + name.substr(OPEN.size());
+    if (!_handlers.count(use)) return false;
+    ShowItemSelectWindow([this, use] { CallHandler(use); });
+    if (done) done();
     return true;
 }
 
@@ -513,10 +510,11 @@ void Stage::ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirecti
 
 bool Stage::HandleCommand(const ke::dialogue::Command& c, std::function<void()> done) {
     if (c.name == "run") {
-        if (c.args.empty() || !CallHandler(c.args[0])) {
+        HandlerArgs words(c.args.empty() ? c.args.end() : c.args.begin() + 1, c.args.end());
+        if (c.args.empty() || !CallHandler(c.args[0], words, done)) {
             ke::Log::error("dialogue: <<" + c.text + ">>: the room has no such handler");
+            done();
         }
-        done();
         return true;
     }
     if (c.name == "wait") {
@@ -533,10 +531,7 @@ bool Stage::HandleCommand(const ke::dialogue::Command& c, std::function<void()> 
         return true;
     }
     // A handler named like the command (`<<細い木の棒を手に入れる>>`).
-    if (CallHandler(c.name)) {
-        done();
-        return true;
-    }
+    if (CallHandler(c.name, c.args, done)) return true;
     auto it = Commands().find(c.name);
     if (it != Commands().end()) return it->second(*this, c, std::move(done));
     return false;

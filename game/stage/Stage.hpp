@@ -18,6 +18,7 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterDirection.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
+#include "game/stage/StageHandlers.hpp"
 #include "game/stage/RoomParts.hpp"
 
 class Player;
@@ -53,11 +54,17 @@ public:
     static Stage* Current();
 
     // --- handlers named by maps and dialogue scripts ---
-    void Handler(const std::string& name, std::function<void()> f) { _handlers[name] = std::move(f); }
-    // Also true for "アイテム欄を開く_X" when the room has "アイテムを使う_X".
+    // A handler acts at once or returns a sequence the dialogue waits for, and may take the
+    // command's words (StageHandlers.hpp). A room's own handler hides a built-in of its name.
+    template <class F>
+    void Handler(const std::string& name, F f) { _handlers[name] = MakeStageHandler(std::move(f)); }
+    // Also true for the built-in handlers every stage has (StageCommands.hpp) and for
+    // "アイテム欄を開く_X" when the room has "アイテムを使う_X".
     bool HasHandler(const std::string& name) const;
-    bool CallHandler(const std::string& name);
-    const std::map<std::string, std::function<void()>>& Handlers() const { return _handlers; }
+    // Runs the handler with `args`; `done` is called once it has finished (at once for one that acts
+    // at once, when its sequence ends otherwise). False, without calling `done`, for an unknown name.
+    bool CallHandler(const std::string& name, const HandlerArgs& args = {}, std::function<void()> done = {});
+    const std::map<std::string, StageHandler>& Handlers() const { return _handlers; }
     // What the script declared it uses (RoomParts.hpp), for the content checker.
     const std::vector<std::string>& UsedBlocks() const { return _blocks; }
     std::vector<PartNeed> NeededParts() const;
@@ -127,6 +134,26 @@ public:
     void PlaySeQuestion();
     void ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirection dir);
 
+    // --- figures and objects by name (StageCommands.cpp) ---
+    // A figure of the scene by its object name; "Player" is the room's player.
+    Character* FindFigure(const std::string& name) const;
+    ke::GameObject* FindObject(const std::string& name) const;
+
+    // --- the room's switchable parts (RoomToolkit.hpp) ---
+    // Switches the blocking colliders of the object of that name: a named map collider, a solid
+    // prop. False when it has none.
+    bool SetCollider(const std::string& name, bool enabled);
+    // The light on the object of that name (a prop, character or marker with `Light`, or
+    // "_playerLight"): switched, or tweened to an intensity (switching it on). False when none.
+    bool SetLight(const std::string& name, bool on);
+    bool TweenLight(const std::string& name, float intensity, float seconds);
+    // The room's own light, 0 dark to 1 lit.
+    void TweenRoomLight(float intensity, float seconds);
+    // Shows a once-effect and waits until it has played and hidden itself.
+    ke::Task PlayOnceEffect(ke::GameObject& effect);
+    // A string variable of the room's flowchart, empty when unset.
+    std::string GetStringVariable(const std::string& name) const;
+
     // Runs a dialogue command: `run Handler`, `wait SECONDS`, `se NAME` and the room's own.
     bool HandleCommand(const ke::dialogue::Command& command, std::function<void()> done);
     // Commands any room understands, added by the dialogue and UI subsystems.
@@ -182,7 +209,7 @@ private:
     FlowchartComponent* _flowchart = nullptr;
     ke::GameObject *_characters = nullptr, *_objects = nullptr, *_effects = nullptr;
     State _state = State::IDLE;
-    std::map<std::string, std::function<void()>> _handlers;
+    std::map<std::string, StageHandler> _handlers;
     std::vector<std::string> _blocks;
     std::vector<std::unique_ptr<PartSlot>> _parts;
 };

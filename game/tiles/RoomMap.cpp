@@ -1,6 +1,7 @@
 #include "game/tiles/RoomMap.hpp"
 
 #include <set>
+#include <sstream>
 
 #include "engine/core/Log.hpp"
 #include "engine/tiles/TileMapLoader.hpp"
@@ -12,6 +13,46 @@ namespace {
 struct Refused {
     std::string message;
 };
+
+std::optional<ke::Color> hexColor(const std::string& s);
+
+// The light properties `prefix` (radius), `prefix`Intensity, `prefix`Color, `prefix`Flicker and
+// `prefix`On; none without the first.
+template <class Refuse>
+std::optional<RoomLight> readLight(const std::string& prefix, Refuse refuse, const ke::Properties& p) {
+    auto num = [&](const std::string& name, float fallback, float lo, float hi) {
+        if (!p.has(name)) return fallback;
+        auto n = p.number(name);
+        if (!n) refuse("property " + name + " must be a number");
+        if (*n < lo || *n > hi) {
+            std::ostringstream range;
+            range << "property " << name << " must be from " << lo << " to " << hi;
+            refuse(range.str());
+        }
+        return static_cast<float>(*n);
+    };
+    if (!p.has(prefix)) {
+        for (const char* suffix : {"Intensity", "Color", "Flicker", "On"})
+            if (p.has(prefix + suffix)) refuse("property " + prefix + suffix + " without " + prefix + " (the light's radius)");
+        return std::nullopt;
+    }
+    RoomLight l;
+    l.radius = num(prefix, 3, 0.1f, 64);
+    l.intensity = num(prefix + "Intensity", 1, 0, 4);
+    l.flicker = num(prefix + "Flicker", 0, 0, 1);
+    if (p.has(prefix + "Color")) {
+        auto s = p.string(prefix + "Color");
+        auto c = s ? hexColor(*s) : std::nullopt;
+        if (!c) refuse("property " + prefix + "Color must be a colour \"#RRGGBB\"");
+        l.color = *c;
+    }
+    if (p.has(prefix + "On")) {
+        auto b = p.boolean(prefix + "On");
+        if (!b) refuse("property " + prefix + "On must be a bool");
+        l.on = *b;
+    }
+    return l;
+}
 
 class ObjectReader {
 public:
@@ -37,6 +78,10 @@ public:
         auto b = _o.properties.boolean(name);
         if (!b) refuse(std::string("property ") + name + " must be a bool");
         return *b;
+    }
+    // A light on this object when it has the property `prefix` (its radius).
+    std::optional<RoomLight> light(const std::string& prefix) const {
+        return readLight(prefix, [this](const std::string& what) { refuse(what); }, _o.properties);
     }
     ke::Rect area() const {
         if (_o.shape == ke::MapObject::Shape::Point || _o.area.w <= 0 || _o.area.h <= 0)
@@ -72,6 +117,19 @@ private:
     const ke::TileMap& _map;
     const ke::MapObject& _o;
 };
+
+std::optional<ke::Color> hexColor(const std::string& s) {
+    // "#RRGGBB", or Tiled's colour "#AARRGGBB" (the alpha is not used)
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    std::string hex = s.substr(s.size() - 6);
+    unsigned v = 0;
+    for (char c : hex) {
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    return ke::Color{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
+}
 
 int emotionType(const ObjectReader& r) {
     std::string s = r.optional("EmotionType", "None");
@@ -110,6 +168,9 @@ RoomExit readExit(const ObjectReader& r, const RoomLookups& look, bool door) {
         if (!se->empty() && look.soundClip && !look.soundClip(*se)) r.refuse("unknown sound \"" + *se + "\"");
     e.isFadeOutBgm = r.flag("IsFadeOutBgm", false);
     e.sprite = r.optional("Sprite");
+    e.closedLine = r.optional("ClosedLine");
+    if (r.object().properties.has("BackStep")) e.backStep = r.direction("BackStep", true);
+    if (door && r.object().properties.has("Handlers")) e.handlers = r.handlers();
     return e;
 }
 
@@ -148,6 +209,23 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
             if (!room.music.empty() && look.musicClip && !look.musicClip(room.music))
                 throw Refused{map.file + ": map properties: unknown music \"" + room.music + "\""};
         }
+        auto mapRefuse = [&map](const std::string& what) { throw Refused{map.file + ": map properties: " + what}; };
+        if (map.properties.has("AmbientLight") || map.properties.has("AmbientColor")) {
+            // read as a light whose "radius" is the level, so the same checks apply
+            RoomLight dark;
+            if (!map.properties.has("AmbientLight")) mapRefuse("AmbientColor without AmbientLight (the room's light, 0 dark to 1 lit)");
+            auto level = map.properties.number("AmbientLight");
+            if (!level || *level < 0 || *level > 1) mapRefuse("AmbientLight must be a number from 0 (dark) to 1 (lit)");
+            dark.intensity = static_cast<float>(*level);
+            if (map.properties.has("AmbientColor")) {
+                auto s = map.properties.string("AmbientColor");
+                auto c = s ? hexColor(*s) : std::nullopt;
+                if (!c) mapRefuse("AmbientColor must be a colour \"#RRGGBB\"");
+                dark.color = *c;
+            }
+            room.darkness = dark;
+        }
+        room.playerLight = readLight("PlayerLight", mapRefuse, map.properties);
         bool bounds = false;
         std::set<std::string> named;  // objects scripts find by name must be unique
         for (const ke::MapObject* o : map.objects()) {
@@ -167,6 +245,7 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
                 if (c.status != "IDLE" && c.status != "WALK") r.refuse("Status \"" + c.status + "\" is not IDLE or WALK");
                 c.position = o->foot();
                 c.properties = o->properties;
+                c.light = r.light("Light");
                 room.characters.push_back(std::move(c));
             } else if (t == "SearchEvent") {
                 RoomSearchSpot s;
@@ -183,7 +262,12 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
                 room.exits.push_back(readExit(r, look, t == "DoorEvent"));
             } else if (t == "Prop") {
                 unique();
-                room.props.push_back({o->name, r.required("Sprite"), r.optional("State"), o->foot(), o->area, o->properties});
+                RoomProp p{o->name, r.required("Sprite"), r.optional("State"), o->foot(), o->area, o->properties};
+                p.solid = r.flag("Solid", false);
+                p.effect = r.optional("Effect");
+                if (!p.effect.empty() && p.effect != "Once" && p.effect != "Loop") r.refuse("Effect \"" + p.effect + "\" is not Once or Loop");
+                p.light = r.light("Light");
+                room.props.push_back(std::move(p));
             } else if (t == "CameraPoint") {
                 unique();
                 if (o->shape != ke::MapObject::Shape::Point) r.refuse("a camera point must be a point");
@@ -193,13 +277,15 @@ bool ReadRoomMap(const ke::TileMap& map, const RoomLookups& look, RoomMap& room,
                 bounds = true;
                 room.cameraBounds = r.area();
             } else if (t == "Collider") {
-                if (o->shape == ke::MapObject::Shape::Polygon) room.colliders.push_back({o->name, o->area, o->points, false});
-                else if (o->shape == ke::MapObject::Shape::Polyline) room.colliders.push_back({o->name, o->area, o->points, true});
-                else if (o->shape == ke::MapObject::Shape::Rectangle) room.colliders.push_back({o->name, r.area(), {}, false});
+                bool enabled = r.flag("Enabled", true);
+                if (!enabled && o->name.empty()) r.refuse("a collider that starts switched off needs a name to be switched on by");
+                if (o->shape == ke::MapObject::Shape::Polygon) room.colliders.push_back({o->name, enabled, o->area, o->points, false});
+                else if (o->shape == ke::MapObject::Shape::Polyline) room.colliders.push_back({o->name, enabled, o->area, o->points, true});
+                else if (o->shape == ke::MapObject::Shape::Rectangle) room.colliders.push_back({o->name, enabled, r.area(), {}, false});
                 else r.refuse("a collider must be a rectangle, a polygon or a polyline");
             } else if (t == "Marker") {
                 unique();
-                room.markers.push_back({o->name, o->foot(), o->area, o->properties});
+                room.markers.push_back({o->name, o->foot(), o->area, o->properties, r.light("Light")});
             } else {
                 r.refuse("unknown type \"" + t +
                          "\" (Character, SearchEvent, ReachingEvent, NpcReachingEvent, DoorEvent, TransitionEvent, Prop, "
@@ -224,6 +310,7 @@ void RoomMap::walls(std::vector<ke::Rect>& rects, std::vector<std::vector<ke::Ve
                     std::vector<std::vector<ke::Vec2>>& polylines) const {
     rects = solidCells;
     for (const RoomCollider& c : colliders) {
+        if (!c.name.empty()) continue;  // a switchable collider of its own
         if (c.polygon.empty()) rects.push_back(c.area);
         else (c.open ? polylines : polygons).push_back(c.polygon);
     }

@@ -34,6 +34,16 @@ struct RoomLookups {
 // clip names; the development maps may name each other as "TEST_MAP_0" and "TEST_MAP_1".
 RoomLookups RoomLookupsFromTables();
 
+// A light carried by a map object (properties `Light` = radius in tiles, `LightIntensity`,
+// `LightColor` "#RRGGBB", `LightFlicker` 0 to 1, `LightOn`), or the room's darkness.
+struct RoomLight {
+    float radius = 3;
+    float intensity = 1;
+    ke::Color color = ke::Color::white();
+    float flicker = 0;
+    bool on = true;
+};
+
 struct RoomCharacter {
     std::string name;       // the object the room script finds ("_soldier_A")
     std::string Template;   // the model or sprite it is made from ("Soldier")
@@ -41,6 +51,7 @@ struct RoomCharacter {
     std::string status;     // "IDLE" or "WALK"
     ke::Vec2 position;      // where its feet stand, world units
     ke::Properties properties;
+    std::optional<RoomLight> light;
 };
 
 struct RoomSearchSpot {
@@ -70,6 +81,12 @@ struct RoomExit {
     std::string seBeforeTransition, seAfterTransition;  // clip names, empty for none
     bool isFadeOutBgm = false;
     std::string sprite;           // a door's sprite, empty for none
+    // While the scene it leads to is not in the game: the line shown instead (`ClosedLine`, empty
+    // for the shared one) and the step back (`BackStep`, a direction; -1: against InitialDirection).
+    std::string closedLine;
+    int backStep = -1;
+    // A door's `Handlers`: what searching it runs. None: it opens and leads through by itself.
+    std::vector<std::string> handlers;
 };
 
 struct RoomProp {
@@ -78,6 +95,12 @@ struct RoomProp {
     ke::Vec2 position;  // the object's foot (a point, or the bottom centre of its area)
     ke::Rect area;
     ke::Properties properties;
+    // `Solid`: it blocks walking (its rectangle, or one tile at its foot) until it is hidden.
+    bool solid = false;
+    // `Effect`: "Once" plays once each time it is shown and hides itself at the end; "Loop" plays
+    // while shown. Effects start hidden. Empty for an ordinary prop.
+    std::string effect;
+    std::optional<RoomLight> light;
 };
 
 struct RoomCameraPoint {
@@ -85,8 +108,11 @@ struct RoomCameraPoint {
     ke::Vec2 position;
 };
 
+// A nameless collider is part of the room's walls for good; the ones with a name (several shapes
+// may share one) stay an object of that name that a script switches (`Enabled`, default true).
 struct RoomCollider {
     std::string name;
+    bool enabled = true;
     ke::Rect area;                  // rectangles (and the bounds of the others)
     std::vector<ke::Vec2> polygon;  // polygon or polyline points (world units), empty for a rectangle
     bool open = false;              // a polyline: thin walls along the line
@@ -98,11 +124,17 @@ struct RoomMarker {
     ke::Vec2 position;
     ke::Rect area;
     ke::Properties properties;
+    std::optional<RoomLight> light;
 };
 
 struct RoomMap {
     std::string scene;  // the map's file name: the scene it belongs to
     std::string music;  // the room's music clip, empty for none
+    // Map properties `AmbientLight` (0 dark to 1 lit) and `AmbientColor`: a dark room; none: lit.
+    std::optional<RoomLight> darkness;  // radius and flicker unused
+    // Map property `PlayerLight` (radius): a light that follows the player (`PlayerLightOn`,
+    // `PlayerLightIntensity`, `PlayerLightColor`, `PlayerLightFlicker` as for object lights).
+    std::optional<RoomLight> playerLight;
     ke::Rect cameraBounds;
     std::vector<RoomCharacter> characters;
     std::vector<RoomSearchSpot> searchSpots;
@@ -118,8 +150,8 @@ struct RoomMap {
     const RoomExit* exit(std::string_view name) const;
     const RoomSearchSpot* searchSpot(std::string_view name) const;
     const RoomCameraPoint* cameraPoint(std::string_view name) const;
-    // Everything that blocks walking, in the shapes the physics takes for a room's static walls:
-    // the solid cells and the rectangle colliders, the polygons, the polylines.
+    // Everything that blocks walking for good, in the shapes the physics takes for a room's static
+    // walls: the solid cells and the nameless rectangle colliders, polygons and polylines.
     void walls(std::vector<ke::Rect>& rects, std::vector<std::vector<ke::Vec2>>& polygons,
                std::vector<std::vector<ke::Vec2>>& polylines) const;
 };

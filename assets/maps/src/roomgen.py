@@ -109,14 +109,16 @@ class Room:
         return self.obj(name, "DoorEvent", x, y, w, h, TargetScene=to, TargetPosition=at, InitialDirection=facing,
                         Sprite=sprite, **extra)
 
-    def prop(self, name, sprite, x, y, state="Default"):
-        return self.obj(name, "Prop", x, y, Sprite=sprite, State=state)
+    def prop(self, name, sprite, x, y, state="Default", **extra):
+        """Extra: Solid, Effect ("Once", "Loop"), Light, LightIntensity, LightColor, LightFlicker, LightOn."""
+        return self.obj(name, "Prop", x, y, Sprite=sprite, State=state, **extra)
 
     def marker(self, name, x, y, **props):
         return self.obj(name, "Marker", x, y, **props)
 
-    def collider(self, name, x, y, w, h):
-        return self.obj(name, "Collider", x, y, w, h)
+    def collider(self, name, x, y, w, h, **extra):
+        """A named collider is switchable by its name (SetCollider); extra: Enabled."""
+        return self.obj(name, "Collider", x, y, w, h, **extra)
 
     def camera_point(self, name, x, y):
         return self.obj(name, "CameraPoint", x, y)

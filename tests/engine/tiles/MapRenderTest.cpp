@@ -366,9 +366,10 @@ TEST_F(Headless, RoomWallsBlockWhereTheMapIsSolid) {
         auto& w = ke::PhysicsWorld::instance();
         EXPECT_EQ(w.overlapPoint({-5.5f, 3.5f}), &wall);      // the pond
         EXPECT_EQ(w.overlapPoint({-5.5f, 7.5f}), &wall);      // the waterfall
-        EXPECT_EQ(w.overlapPoint({-1.5f, 6.6f}), &wall);      // the rocks' polygon by the plaza
-        EXPECT_EQ(w.overlapPoint({-1.5f, 5.9f}), nullptr);    // just below the rocks' tip
-        EXPECT_EQ(w.overlapPoint({-5.5f, 11.5f}), &wall);     // the chest's collider in the castle
+        // The rocks' polygon and the chest's collider have names: switchable objects of their own
+        // (the stage toolkit's test), not part of the walls.
+        EXPECT_EQ(w.overlapPoint({-1.5f, 6.6f}), nullptr);
+        EXPECT_EQ(w.overlapPoint({-5.5f, 11.5f}), nullptr);
         EXPECT_EQ(w.overlapPoint({5.5f, 18.5f}), &wall);      // the castle's wall face
         EXPECT_EQ(w.overlapPoint({0.5f, 0.5f}), nullptr);     // the path at the origin
         EXPECT_EQ(w.overlapPoint({-2.5f, 13.5f}), nullptr);   // the castle floor by the soldier

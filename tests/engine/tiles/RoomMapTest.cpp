@@ -44,7 +44,8 @@ void setProperty(json& o, const std::string& name, json value) {
             p["value"] = value;
             return;
         }
-    o["properties"].push_back({{"name", name}, {"type", value.is_boolean() ? "bool" : "string"}, {"value", value}});
+    const char* type = value.is_boolean() ? "bool" : value.is_number() ? "float" : "string";
+    o["properties"].push_back({{"name", name}, {"type", type}, {"value", value}});
 }
 
 void removeProperty(json& o, const std::string& name) {
@@ -123,8 +124,9 @@ TEST(RoomMap, TestMapGivesEveryKindOfThing) {
     std::vector<ke::Rect> rects;
     std::vector<std::vector<ke::Vec2>> polygons, polylines;
     room.walls(rects, polygons, polylines);
-    EXPECT_EQ(rects.size(), room.solidCells.size() + 1);  // the chest's collider
-    EXPECT_EQ(polygons.size(), 1u);
+    // The chest's collider and the rocks have names: switchable objects of their own, not walls.
+    EXPECT_EQ(rects.size(), room.solidCells.size());
+    EXPECT_TRUE(polygons.empty());
     EXPECT_TRUE(polylines.empty());
 
     // Solid: the pond, the walls, the edge cells of the collision layer; open: the path and floor.
@@ -228,6 +230,50 @@ TEST(RoomMap, BrokenCopiesAreRefusedNamingThePlace) {
          },
          "layer \"Floor\" cell (1, 3): tile 0 of \"terrain\": unknown autotile kind \"A9_Tile\""},
         {"infinite map", [](json& m) { m["infinite"] = true; }, "infinite maps are not supported (untick Infinite in the map properties)"},
+        // Lights, darkness, solid and effect props, switchable colliders.
+        {"a lit torch is fine",
+         [](json& m) {
+             setProperty(objectNamed(m, "_torch"), "Light", 4.5);
+             setProperty(objectNamed(m, "_torch"), "LightColor", "#ffbf73");
+             setProperty(objectNamed(m, "_torch"), "LightFlicker", 0.15);
+             setProperty(m, "AmbientLight", 0.3);
+             setProperty(m, "PlayerLight", 3);
+         },
+         ""},
+        {"Light not a number", [](json& m) { setProperty(objectNamed(m, "_torch"), "Light", "big"); },
+         "object \"_torch\" (id 16, layer \"Objects\"): property Light must be a number"},
+        {"a light's colour without the light", [](json& m) { setProperty(objectNamed(m, "_hero"), "LightColor", "#ffffff"); },
+         "object \"_hero\" (id 5, layer \"Characters\"): property LightColor without Light (the light's radius)"},
+        {"a colour misspelt",
+         [](json& m) {
+             setProperty(objectNamed(m, "_torch"), "Light", 4);
+             setProperty(objectNamed(m, "_torch"), "LightColor", "orange");
+         },
+         "object \"_torch\" (id 16, layer \"Objects\"): property LightColor must be a colour \"#RRGGBB\""},
+        {"flicker out of range",
+         [](json& m) {
+             setProperty(objectNamed(m, "_torch"), "Light", 4);
+             setProperty(objectNamed(m, "_torch"), "LightFlicker", 2);
+         },
+         "object \"_torch\" (id 16, layer \"Objects\"): property LightFlicker must be from 0 to 1"},
+        {"the room's light out of range", [](json& m) { setProperty(m, "AmbientLight", 1.5); },
+         "map properties: AmbientLight must be a number from 0 (dark) to 1 (lit)"},
+        {"the carried light's switch not a bool",
+         [](json& m) {
+             setProperty(m, "PlayerLight", 3);
+             setProperty(m, "PlayerLightOn", "no");
+         },
+         "map properties: property PlayerLightOn must be a bool"},
+        {"Solid not a bool", [](json& m) { setProperty(objectNamed(m, "_chest"), "Solid", "yes"); },
+         "object \"_chest\" (id 15, layer \"Objects\"): property Solid must be a bool"},
+        {"unknown effect", [](json& m) { setProperty(objectNamed(m, "_torch"), "Effect", "Twice"); },
+         "object \"_torch\" (id 16, layer \"Objects\"): Effect \"Twice\" is not Once or Loop"},
+        {"a nameless collider switched off",
+         [](json& m) {
+             objectNamed(m, "_rocks")["name"] = "";
+             setProperty(objectNamed(m, ""), "Enabled", false);
+         },
+         "object \"\" (id 18, layer \"Objects\"): a collider that starts switched off needs a name to be switched on by"},
     };
     for (const Case& c : cases) {
         json m = good;
