@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -78,15 +79,16 @@ struct Grid {
     bool isFree(int x, int y) {
         if (!inside(x, y)) return false;
         int8_t& f = free[static_cast<size_t>(y * w + x)];
-        if (f < 0) {
-            ke::Vec2 body = centre(x, y) + ke::Vec2{0, PLAYER_RADIUS};
-            float side = 2 * PLAYER_RADIUS + 0.08f;
-            auto hits = ke::PhysicsWorld::instance().overlapBox(body, {side, side}, false);
-            f = 1;
-            for (auto* c : hits)
-                if (c->attachedRigidbody() != self) f = 0;
-        }
+        if (f < 0) f = fits(centre(x, y)) ? 1 : 0;
         return f == 1;
+    }
+    // Whether the player's body, with a little room to spare, fits with its feet at p.
+    bool fits(ke::Vec2 p) const {
+        ke::Vec2 body = p + ke::Vec2{0, PLAYER_RADIUS};
+        float side = 2 * PLAYER_RADIUS + 0.08f;
+        for (auto* c : ke::PhysicsWorld::instance().overlapBox(body, {side, side}, false))
+            if (c->attachedRigidbody() != self) return false;
+        return true;
     }
     std::pair<int, int> cellOf(ke::Vec2 p) const {
         return {static_cast<int>(std::floor((p.x - origin.x) / CELL)), static_cast<int>(std::floor((p.y - origin.y) / CELL))};
@@ -102,6 +104,25 @@ struct Grid {
     }
 };
 
+// The open cell nearest to p within `reach` world units, nearest first by the distance of its
+// centre to p; false when there is none.
+bool nearestFree(Grid& g, ke::Vec2 p, float reach, std::pair<int, int>& out) {
+    auto [cx, cy] = g.cellOf(p);
+    int r = static_cast<int>(std::ceil(reach / Grid::CELL));
+    float best = reach * reach;
+    bool found = false;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            ke::Vec2 c = g.centre(cx + dx, cy + dy);
+            float d2 = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+            if (d2 > best || (found && d2 == best) || !g.isFree(cx + dx, cy + dy)) continue;
+            best = d2;
+            out = {cx + dx, cy + dy};
+            found = true;
+        }
+    return found;
+}
+
 bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
     Grid g;
     g.self = self;
@@ -110,14 +131,23 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     constexpr float MAX_SPAN = 200;  // world units, far more than a room
     if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))
         return error = "walk_to: the point is too far away", false;
-    g.origin = {std::min(from.x, to.x) - margin, std::min(from.y, to.y) - margin};
-    g.w = static_cast<int>((std::abs(from.x - to.x) + 2 * margin) / Grid::CELL) + 1;
-    g.h = static_cast<int>((std::abs(from.y - to.y) + 2 * margin) / Grid::CELL) + 1;
+    // The cells lie on the map's own grid (tile corners are whole world units, four cells a tile),
+    // so whether a point is open does not depend on where the player happens to start.
+    g.origin = {std::floor(std::min(from.x, to.x) - margin), std::floor(std::min(from.y, to.y) - margin)};
+    g.w = static_cast<int>((std::abs(from.x - to.x) + 2 * margin) / Grid::CELL) + 2;
+    g.h = static_cast<int>((std::abs(from.y - to.y) + 2 * margin) / Grid::CELL) + 2;
     g.free.assign(static_cast<size_t>(g.w * g.h), -1);
+    // Start and goal go to the nearest open cell: the player may stand closer to a wall than a
+    // cell's margin, and a point next to a wall or a person may fall in a cell that touches it.
+    constexpr float SNAP = 0.5f;  // world units
     auto [sx, sy] = g.cellOf(from);
-    auto [targetX, targetY] = g.cellOf(to);
-    int tx = targetX, ty = targetY;  // (plain variables: lambdas below capture them)
-    if (!g.isFree(tx, ty)) return error = "walk_to: the point is inside a wall or a person", false;
+    if (!g.isFree(sx, sy)) {
+        std::pair<int, int> s;
+        if (nearestFree(g, from, SNAP, s)) std::tie(sx, sy) = s;
+    }
+    std::pair<int, int> goal;
+    if (!nearestFree(g, to, SNAP, goal)) return error = "walk_to: the point is inside a wall or a person", false;
+    int tx = goal.first, ty = goal.second;  // (plain variables: lambdas below capture them)
     auto key = [&](int x, int y) { return y * g.w + x; };
     std::vector<float> cost(static_cast<size_t>(g.w * g.h), 1e30f);
     std::vector<int> came(static_cast<size_t>(g.w * g.h), -1);
@@ -154,7 +184,7 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     std::vector<ke::Vec2> cells;
     for (int k = key(tx, ty); k != -1; k = came[static_cast<size_t>(k)]) cells.push_back(g.centre(k % g.w, k / g.w));
     std::reverse(cells.begin(), cells.end());
-    cells.back() = to;
+    if (g.fits(to)) cells.back() = to;  // else the open cell next to it
     // Straighten: keep only the corners the way needs.
     path.clear();
     ke::Vec2 at = from;

@@ -1,6 +1,7 @@
 // Driver commands of the title, the menu, the settings and the hint window:
 //   button NAME [ARG]     taps the button bound to that operation (see game/ui/ButtonRegistry.hpp)
 //   type TEXT             types into the text field that has focus
+//   checkpoint N          loads test progress N through the title's test panel (opened if closed)
 //   open menu|settings|hint   opens a window the way its HUD button does
 // and the dump sections "title" (its panels) and "buttons" (what can be tapped now).
 #include "app/Driver.hpp"
@@ -36,6 +37,25 @@ void RegisterTitleDriverCommands() {
         auto r = ButtonRegistry::Get().Press(a[0], a.size() > 1 ? a[1] : "");
         if (!r.ok) return R::Fail(r.message);
         d.RunFrames(1);
+        return R::Ok();
+    });
+    // The test panel's data loader, as a person uses it: open the panel, type the number, load.
+    Driver::AddCommand("checkpoint", "checkpoint N", [](Driver& d, const Driver::Args& a) {
+        auto* t = TitleSceneManager::InstanceIfPresent();
+        if (a.size() != 1) return R::Fail("checkpoint needs a number");
+        if (!t || !t->_debugInputField) return R::Fail("checkpoint: the title's test panel is not here");
+        bool open = t->_testModePanel && t->_testModePanel->activeInHierarchy();
+        for (const char* step : {"PushTestModeButton", "FocusDebugInputField"}) {
+            if (open && std::string(step) == "PushTestModeButton") continue;
+            auto r = ButtonRegistry::Get().Press(step, "");
+            if (!r.ok) return R::Fail("checkpoint: " + r.message);
+            d.RunFrames(1);
+        }
+        t->_debugInputField->text = a[0];
+        auto r = ButtonRegistry::Get().Press("TestDataLoad", "");
+        if (!r.ok) return R::Fail("checkpoint: " + r.message);
+        d.RunFrames(1);
+        if (t->Message().find(a[0]) == std::string::npos) return R::Fail("checkpoint: " + t->Message());
         return R::Ok();
     });
     Driver::AddCommand("type", "type TEXT", [](Driver& d, const Driver::Args& a) {

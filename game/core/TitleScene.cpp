@@ -106,18 +106,20 @@ void BuildTitle(ke::Scene& scene) {
     Backdrop(test, 0.75f);
     auto& tp = Panel(test, "Window", {30, 60, 1220, 1800}, true);
     Text(tp, "Caption", {0, 20, 1220, 90}, "テストモード", 56, ke::TextAlign::Center, GOLD);
-    int i = 0;
-    for (auto& jump : TitleSceneManager::TestJumps()) {
-        float x = 40 + static_cast<float>(i % 2) * 580, y = 120 + static_cast<float>(i / 2) * 96;
-        std::string name = jump.name;
+    // One jump a story scene, three to a row, captioned with the place's name.
+    constexpr int COLUMNS = 3;
+    const auto& jumps = TitleSceneManager::TestJumps();
+    for (size_t i = 0; i < jumps.size(); ++i) {
+        float x = 40 + static_cast<float>(i % COLUMNS) * 384, y = 120 + static_cast<float>(i / COLUMNS) * 96;
+        std::string name = jumps[i].name;
         reg.Bind("PushTestTransitionButton",
-                 CaptionButton(tp, std::string("Jump_") + jump.name, {x, y, 560, 84}, jump.name,
-                               [t, name] { t->PushTestTransitionButton(name); }, false, 32),
+                 CaptionButton(tp, std::string("Jump_") + name, {x, y, 372, 84}, jumps[i].place,
+                               [t, name] { t->PushTestTransitionButton(name); }, false, 30),
                  name);
-        ++i;
     }
-    float y = 120 + 11 * 96 + 30;
-    Text(tp, "FieldCaption", {40, y, 1140, 70}, "テストデータ番号（0〜55、6.1 など）", 40, ke::TextAlign::Left);
+    float y = 120 + static_cast<float>((jumps.size() + COLUMNS - 1) / COLUMNS) * 96 + 30;
+    Text(tp, "FieldCaption", {40, y, 1140, 70}, "テストデータ番号（0.1〜0.7 プロローグ、1〜55、6.1 など）", 40,
+         ke::TextAlign::Left);
     auto& field = tp.addChild("DebugInputField");
     field.addComponent<ke::UIRect>(ke::Rect{40, y + 80, 520, 110});
     auto& input = field.addComponent<ke::InputField>();

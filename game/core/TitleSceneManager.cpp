@@ -77,7 +77,7 @@ void TitleSceneManager::LeaveTitle() {
 void TitleSceneManager::SceneTransition(ke::Vec2 pos, CharacterDirection dir, const std::string& scene) {
     if (!ke::SceneManager::instance().hasScene(scene)) {
         // A room of a later build: say so and stay on the title, with its music.
-        ShowMessage("「" + scene + "」はまだ遊べません（準備中）");
+        ShowMessage("「" + PlaceOf(scene) + "」はまだ遊べません（準備中）");
         if (auto* am = AudioManager::InstanceIfPresent()) am->PlayBGM(AUDIO::BGM_TITLE_A);
         return;
     }
@@ -161,30 +161,42 @@ void TitleSceneManager::PushTestPanelCloseButton() {
 const std::vector<TitleSceneManager::TestJump>& TitleSceneManager::TestJumps() {
     using namespace CharacterPosition;
     static const std::vector<TestJump> jumps = {
-        {"Opening", SceneName::OPENING_COURTYARD, OPENING_1_INIT},
-        {"Courtyard", SceneName::COURTYARD, COURTYARD_1F_BIG_DOOR},
-        {"Castle_1F_Center", SceneName::CASTLE_1F_CENTER, CASTLE_1F_CENTER_INIT},
-        {"Castle_1F_Right", SceneName::CASTLE_1F_RIGHT, CASTLE_1F_RIGHT_INIT},
-        {"Castle_1F_Left", SceneName::CASTLE_1F_LEFT, CASTLE_1F_LEFT_RIGHT_ROAD},
-        {"Castle_1F_KingsThrone", SceneName::CASTLE_1F_KINGS_THRONE, CASTLE_1F_KINGS_THRONE_ENTRANCE},
-        {"Castle_1F_InsideThePillar", SceneName::CASTLE_1F_INSIDE_THE_PILLAR, CASTLE_1F_INSIDE_THE_PILLAR_STAIR},
-        {"Castle_2F_ReferenceRoom", SceneName::CASTLE_2F_REFERENCE_ROOM, CASTLE_2F_CENTER_LEFT_ROOM_ENTRANCE},
-        {"Castle_2F_TreasureRoom", SceneName::CASTLE_2F_TREASURE_ROOM, CASTLE_2F_RIGHT_ROOM_ENTRANCE},
-        {"Castle_2F_Church", SceneName::CASTLE_2F_CHURCH, CASTLE_2F_CHURCH_ENTRANCE},
-        {"Castle_2F_Church_BackRoom", SceneName::CASTLE_2F_CHURCH_BACK_ROOM, CASTLE_2F_CHURCH_BACK_ROOM_ENTRANCE},
-        {"Castle_2F_RightPassage", SceneName::CASTLE_2F_RIGHT_PASSAGE, CASTLE_2F_RIGHT_PASSAGE_ENTRANCE},
-        {"Castle_2F_DaijinsRoom", SceneName::CASTLE_2F_DAIJINS_ROOM, CASTLE_2F_CENTER_RIGHT_ROOM_ENTRANCE},
-        {"Castle_3F_KingsRoom", SceneName::CASTLE_3F_KINGS_ROOM, CASTLE_3F_KINGS_ROOM_ENTRANCE},
-        {"Castle_B1_Jail", SceneName::CASTLE_B1_JAIL, CASTLE_B1_JAIL_FIGHTER_INIT},
-        {"Castle_B1_RestRoom", SceneName::CASTLE_B1_REST_ROOM, CASTLE_B1_REST_ROOM_ENTRANCE},
-        {"Castle_B1_PowerRoom", SceneName::CASTLE_B1_POWER_ROOM, CASTLE_B1_POWER_ROOM_ENTRANCE},
-        {"Castle_B1_Room_1", SceneName::CASTLE_B1_ROOM_1, CASTLE_B1_ROOM_1_RIGHT_ROAD},
-        {"Castle_B1_Room_2", SceneName::CASTLE_B1_ROOM_2, CASTLE_B1_ROOM_2_ENTRANCE},
-        {"Ending_0", SceneName::ENDING_0, ENDING_0_INIT},
-        {"Ending_1", SceneName::ENDING_1, ENDING_1_INIT},
-        {"EndRoll", SceneName::END_ROLL, ENDING_1_INIT},
+        {"PreOpening", SceneName::PRE_OPENING, OPENING_KINGS_THRONE_INIT, "プロローグ（はじまり）"},
+        {"Opening", SceneName::OPENING_COURTYARD, OPENING_1_INIT, "プロローグ（中庭）"},
+        {"Opening_KingsThrone", SceneName::OPENING_KINGS_THRONE, OPENING_KINGS_THRONE_INIT, "プロローグ（玉座の間）"},
+        {"Opening_Jail", SceneName::OPENING_JAIL, CASTLE_B1_JAIL_HERO_INIT, "プロローグ（地下牢）"},
+        {"Opening_Town", SceneName::OPENING_TOWN, TOWN_INIT, "プロローグ（城下町）"},
+        {"Courtyard", SceneName::COURTYARD, COURTYARD_1F_BIG_DOOR, "中庭"},
+        {"Castle_1F_Center", SceneName::CASTLE_1F_CENTER, CASTLE_1F_CENTER_INIT, "大広間"},
+        {"Castle_1F_Right", SceneName::CASTLE_1F_RIGHT, CASTLE_1F_RIGHT_INIT, "右の棟"},
+        {"Castle_1F_Left", SceneName::CASTLE_1F_LEFT, CASTLE_1F_LEFT_RIGHT_ROAD, "左の棟"},
+        {"Castle_1F_KingsThrone", SceneName::CASTLE_1F_KINGS_THRONE, CASTLE_1F_KINGS_THRONE_ENTRANCE, "玉座の間"},
+        {"Castle_1F_InsideThePillar", SceneName::CASTLE_1F_INSIDE_THE_PILLAR, CASTLE_1F_INSIDE_THE_PILLAR_STAIR, "柱の中"},
+        {"Castle_2F_ReferenceRoom", SceneName::CASTLE_2F_REFERENCE_ROOM, CASTLE_2F_CENTER_LEFT_ROOM_ENTRANCE, "資料室"},
+        {"Castle_2F_TreasureRoom", SceneName::CASTLE_2F_TREASURE_ROOM, CASTLE_2F_RIGHT_ROOM_ENTRANCE, "宝物庫"},
+        {"Castle_2F_Church", SceneName::CASTLE_2F_CHURCH, CASTLE_2F_CHURCH_ENTRANCE, "教会"},
+        {"Castle_2F_Church_BackRoom", SceneName::CASTLE_2F_CHURCH_BACK_ROOM, CASTLE_2F_CHURCH_BACK_ROOM_ENTRANCE, "教会の奥の部屋"},
+        {"Castle_2F_RightPassage", SceneName::CASTLE_2F_RIGHT_PASSAGE, CASTLE_2F_RIGHT_PASSAGE_ENTRANCE, "2階の右の通路"},
+        {"Castle_2F_DaijinsRoom", SceneName::CASTLE_2F_DAIJINS_ROOM, CASTLE_2F_CENTER_RIGHT_ROOM_ENTRANCE, "大臣の部屋"},
+        {"Castle_3F_CenterPassage", SceneName::CASTLE_3F_CENTER_PASSAGE, CASTLE_3F_CENTER_PASSAGE_ENTRANCE, "3階の通路"},
+        {"Castle_3F_KingsRoom", SceneName::CASTLE_3F_KINGS_ROOM, CASTLE_3F_KINGS_ROOM_ENTRANCE, "王様の部屋"},
+        {"Castle_B1_Jail", SceneName::CASTLE_B1_JAIL, CASTLE_B1_JAIL_FIGHTER_INIT, "地下牢"},
+        {"Castle_B1_RestRoom", SceneName::CASTLE_B1_REST_ROOM, CASTLE_B1_REST_ROOM_ENTRANCE, "地下の休憩室"},
+        {"Castle_B1_PowerRoom", SceneName::CASTLE_B1_POWER_ROOM, CASTLE_B1_POWER_ROOM_ENTRANCE, "動力室"},
+        {"Castle_B1_Room_1", SceneName::CASTLE_B1_ROOM_1, CASTLE_B1_ROOM_1_RIGHT_ROAD, "地下の大部屋"},
+        {"Castle_B1_Room_2", SceneName::CASTLE_B1_ROOM_2, CASTLE_B1_ROOM_2_ENTRANCE, "地下の奥の部屋"},
+        {"Ending_0", SceneName::ENDING_0, ENDING_0_INIT, "祝いの宴"},
+        {"Ending_1", SceneName::ENDING_1, ENDING_1_INIT, "凱旋パレード"},
+        {"Ending_2", SceneName::ENDING_2, ENDING_1_INIT, "もうひとつの結末"},
+        {"EndRoll", SceneName::END_ROLL, ENDING_1_INIT, "スタッフロール"},
     };
     return jumps;
+}
+
+std::string TitleSceneManager::PlaceOf(const std::string& scene) {
+    for (auto& j : TestJumps())
+        if (scene == j.scene) return j.place;
+    return scene;
 }
 
 void TitleSceneManager::PushTestTransitionButton(const std::string& name) {
@@ -214,12 +226,21 @@ const std::vector<TitleSceneManager::Checkpoint>& TitleSceneManager::Checkpoints
     namespace I = ItemName;
     namespace E = EventName;
     namespace P = PlayableCharacter;
+    // Each checkpoint holds everything the story has done before it, so a loaded game continues
+    // (the continue button wants "オープニング") and the hint reads right. The prologue's stages
+    // come first, numbered 0.1 to 0.7 after its steps: before the opening (a new game), the first
+    // jail visit, the town, the second jail visit, the end of the opening in the hall.
     static const std::vector<Checkpoint> table = {
-        {1, {{C::Reset, ""}, {C::Character, P::NAKED_HERO}, {C::Quest, 怪しい人の情報1を聞いた}}},
+        {0.1, {{C::Reset, ""}, {C::Character, P::NAKED_HERO}}},
+        {0.4, {}},
+        {0.5, {}},
+        {0.6, {{C::Quest, 城下町でのイベントを見た}}},
+        {0.7, {{C::EventAdd, E::オープニングを終える}}},
+        {1, {{C::EventRemove, E::オープニングを終える}, {C::Quest, オープニングを見た}, {C::Quest, 怪しい人の情報1を聞いた}}},
         {2, {{C::Quest, 怪しい人の情報2を聞いた}}},
         {3, {{C::Quest, 怪しい人の情報3を聞いた}}},
         {3.1, {{C::Quest, 霧に関する情報が集まった}}},
-        {4, {{C::Quest, 怪しい人の情報を伝えた}, {C::Character, P::HERO}}},
+        {4, {{C::Quest, レインの装備を手に入れた}, {C::Quest, 怪しい人の情報を伝えた}, {C::Character, P::HERO}}},
         {5, {{C::Quest, 怪しい人と出会った}}},
         {6, {{C::Quest, 怪しい人と出会ったのを伝えた}, {C::EventAdd, E::中庭に魔物が現れる}}},
         {6.1, {{C::EventRemove, E::中庭に魔物が現れる}, {C::Character, P::NAKED_FIGHTER}}},
@@ -324,6 +345,8 @@ void TitleSceneManager::TestDataLoad() {
     auto& data = Game();
     if (n != 0) ApplyCheckpoints(data, n);
     data.Save();
+    // The loaded story can be continued at once, without going back through the title.
+    if (_continueButton) WindowKit::SetButtonEnabled(*_continueButton, data.HasCompletedQuest(QuestName::オープニングを見た));
     ShowMessage("テストデータ " + entry + " を読み込みました");
     PushTestModeButton();
 }

@@ -48,13 +48,16 @@ public:
     bool Revealed() const { return _revealed; }
     const std::string& Message() const { return _message; }
 
-    // The test jumps and the test-data checkpoints, in table order.
+    // The test jumps (one for every story scene) and the test-data checkpoints, in table order.
     struct TestJump {
-        const char* name;
+        const char* name;   // the button's name, as the driver presses it
         const char* scene;
         ke::Vec2 position;
+        const char* place;  // what a player calls the place (the button's caption, the notices)
     };
     static const std::vector<TestJump>& TestJumps();
+    // What a player calls the scene's place; the scene's name for a scene with no test jump.
+    static std::string PlaceOf(const std::string& scene);
     struct Change {
         enum Kind { Reset, Character, Quest, ItemAdd, ItemRemove, EventAdd, EventRemove } kind;
         const char* name;

@@ -5,6 +5,7 @@
 #include "game/core/StateDump.hpp"
 #include "game/dialogue/TalkManager.hpp"
 #include "game/stage/StageServices.hpp"
+#include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
@@ -18,38 +19,54 @@ nlohmann::json RoomState() {
     auto& scene = *stage->gameObject().scene();
     auto pos = [](ke::GameObject& o) { return nlohmann::json::array({o.position().x, o.position().y}); };
     nlohmann::json room{{"scene", scene.name()}};
-    nlohmann::json spots = nlohmann::json::array(), areas = nlohmann::json::array(), doors = nlohmann::json::array(),
-                   transitions = nlohmann::json::array(), persons = nlohmann::json::array();
+    // Keyed by the objects' names, so scripts say /room/persons/_chicken/shown; a name that a map
+    // gives twice is kept apart as "name#2", "name#3"...
+    nlohmann::json spots = nlohmann::json::object(), areas = nlohmann::json::object(), doors = nlohmann::json::object(),
+                   transitions = nlohmann::json::object(), persons = nlohmann::json::object();
+    auto put = [](nlohmann::json& into, const std::string& name, nlohmann::json value) {
+        std::string key = name;
+        for (int n = 2; into.contains(key); ++n) key = name + "#" + std::to_string(n);
+        into[key] = std::move(value);
+    };
     std::vector<SearchEvent*> se;
     scene.collect(se);
     for (auto* s : se)
-        spots.push_back({{"name", s->gameObject().name()}, {"handlers", s->Event().names}, {"position", pos(s->gameObject())},
-                         {"active", s->IsBehavior() && s->gameObject().activeInHierarchy()}});
+        put(spots, s->gameObject().name(),
+            {{"handlers", s->Event().names}, {"position", pos(s->gameObject())},
+             {"active", s->IsBehavior() && s->gameObject().activeInHierarchy()}});
     std::vector<ReachingEvent*> re;
     scene.collect(re);
     for (auto* r : re)
-        areas.push_back({{"name", r->gameObject().name()}, {"handlers", r->events.names}, {"position", pos(r->gameObject())},
-                         {"npc", dynamic_cast<NpcReachingEvent*>(r) != nullptr},
-                         {"active", r->IsBehavior() && r->gameObject().activeInHierarchy()}});
+        put(areas, r->gameObject().name(),
+            {{"handlers", r->events.names}, {"position", pos(r->gameObject())},
+             {"npc", dynamic_cast<NpcReachingEvent*>(r) != nullptr},
+             {"active", r->IsBehavior() && r->gameObject().activeInHierarchy()}});
     std::vector<DoorEvent*> de;
     scene.collect(de);
     for (auto* d : de)
-        doors.push_back({{"name", d->gameObject().name()}, {"targetScene", d->GetTargetScene()},
-                         {"targetPosition", Transition::TargetPositionName(d->destination.TargetPosition)},
-                         {"position", pos(d->gameObject())}, {"active", d->gameObject().activeInHierarchy()}, {"open", d->IsOpen()}});
+        put(doors, d->gameObject().name(),
+            {{"targetScene", d->GetTargetScene()},
+             {"targetPosition", Transition::TargetPositionName(d->destination.TargetPosition)},
+             {"position", pos(d->gameObject())}, {"active", d->gameObject().activeInHierarchy()}, {"open", d->IsOpen()}});
     std::vector<TransitionEvent*> te;
     scene.collect(te);
     for (auto* t : te)
-        transitions.push_back({{"name", t->gameObject().name()}, {"targetScene", t->destination.GetTargetScene()},
-                               {"targetPosition", Transition::TargetPositionName(t->destination.TargetPosition)},
-                               {"position", pos(t->gameObject())}, {"active", t->gameObject().activeInHierarchy()}});
+        put(transitions, t->gameObject().name(),
+            {{"targetScene", t->destination.GetTargetScene()},
+             {"targetPosition", Transition::TargetPositionName(t->destination.TargetPosition)},
+             {"position", pos(t->gameObject())}, {"active", t->gameObject().activeInHierarchy()}});
     if (auto* chars = stage->Characters())
         for (auto& c : chars->children())
-            persons.push_back({{"name", c->name()}, {"position", pos(*c)}, {"shown", c->activeInHierarchy()}});
+            put(persons, c->name(), {{"position", pos(*c)}, {"shown", c->activeInHierarchy()}});
     room["searchSpots"] = spots;
     room["reachingAreas"] = areas;
     room["doors"] = doors;
     room["transitions"] = transitions;
+    nlohmann::json closedWays = nlohmann::json::object();
+    std::vector<ClosedWay*> cw;
+    scene.collect(cw);
+    for (auto* c : cw) put(closedWays, c->gameObject().name(), {{"scene", c->scene}, {"position", pos(c->gameObject())}});
+    room["closedWays"] = closedWays;
     room["persons"] = persons;
     room["state"] = stage->CurrentState() == Stage::State::TALK ? "TALK" : "IDLE";
     return room;

@@ -9,6 +9,7 @@
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
+#include "game/hints/HintGenerator.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/Platform.hpp"
 #include "game/stage/PlayerManager.hpp"
@@ -214,7 +215,7 @@ TEST_F(Title, AJumpToARoomNotInTheBuildSaysSoAndStaysOnTheTitle) {
     if (!missing) GTEST_SKIP() << "every room is in the build";
     ASSERT_TRUE(Press("PushTestModeButton"));
     ASSERT_TRUE(Press("PushTestTransitionButton", missing->name));
-    EXPECT_NE(title().Message().find(missing->scene), std::string::npos);
+    EXPECT_NE(title().Message().find(std::string("「") + missing->place + "」"), std::string::npos) << title().Message();
     harness::Frames(60);
     EXPECT_FALSE(TransitionManager::Instance()->IsFade());
     EXPECT_FLOAT_EQ(TransitionManager::Instance()->CoverAlpha(), 0.0f);
@@ -232,4 +233,51 @@ TEST_F(Title, LabelsSwitchToEnglishOnlyOnPhonesNotSetToJapanese) {
         EXPECT_EQ(caption(), expected) << code;
     }
     Platform::OverrideLanguageCode("");
+}
+
+// Every checkpoint holds the story before it: the opening seen from 1 on (continue works), the
+// hint that of the next step. Hint entries: 67 before the opening, then the chain's entries.
+TEST_F(Title, EachCheckpointContinuesWithTheHintOfItsNextStep) {
+    struct Case {
+        double n;
+        int hint;
+        const char* character;
+        std::vector<const char*> quests, events;
+    };
+    const Case cases[] = {
+        {0.1, 67, "NakedHero", {}, {}},
+        {0.4, 67, "NakedHero", {}, {}},
+        {0.6, 67, "NakedHero", {"城下町でのイベントを見た"}, {}},
+        {0.7, 67, "NakedHero", {"城下町でのイベントを見た"}, {"オープニングを終える"}},
+        {1, 1, "NakedHero", {"オープニング", "城下町でのイベントを見た"}, {}},
+        {3.1, 4, "NakedHero", {"霧に関する情報が集まった"}, {}},
+        {4, 5, "Hero", {"レインの装備を手に入れた", "怪しい人の情報を伝えた"}, {}},
+        {6, 7, "Hero", {"怪しい人と出会ったのを伝えた"}, {"中庭に魔物が現れる"}},
+        {6.1, 7, "NakedFighter", {}, {}},
+        {14.1, 17, "Fighter", {"コブラを倒した"}, {}},
+        {20, 22, "Hero", {"中庭で魔物を倒した"}, {}},
+        {55, 61, "Hero", {"夜光石を手に入れた"}, {}},
+        {999, 62, "Hero", {"退魔の剣を手に入れた"}, {}},
+    };
+    for (const Case& c : cases) {
+        GameData d;
+        d.CompleteQuest("前の記録");  // whatever was saved before is gone
+        TitleSceneManager::ApplyCheckpoints(d, c.n);
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(HintGenerator(&d).CheckProgress(), c.hint);
+        EXPECT_EQ(d.PlayableCharacter, c.character);
+        EXPECT_FALSE(d.HasCompletedQuest("前の記録"));
+        EXPECT_EQ(d.HasCompletedQuest("オープニング"), c.n >= 1);
+        for (const char* q : c.quests) EXPECT_TRUE(d.HasCompletedQuest(q)) << q;
+        std::vector<std::string> events(c.events.begin(), c.events.end());
+        EXPECT_EQ(d.EventData, events);
+    }
+}
+
+TEST_F(Title, EveryStorySceneHasATestJumpWithAPlaceName) {
+    for (const char* scene : SceneName::All) {
+        std::string s = scene;
+        if (s == "Master" || s == "UI" || s == "Talk" || s == "Title" || s.rfind("TestMap_", 0) == 0) continue;
+        EXPECT_NE(TitleSceneManager::PlaceOf(s), s) << s << " has no test jump";
+    }
 }
