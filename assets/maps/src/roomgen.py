@@ -44,8 +44,10 @@ def properties(**props):
 
 
 class Room:
-    def __init__(self, name, layout, origin, legend, music="", tileset="tilesets/terrain.tsj"):
+    def __init__(self, name, layout, origin, legend, music="", tileset="tilesets/terrain.tsj", properties=None):
+        """properties: more map properties, e.g. {"AmbientLight": 0.2, "PlayerLight": 5.0} (README.md)."""
         self.name, self.layout, self.legend, self.music, self.tileset = name, layout, legend, music, tileset
+        self.map_properties = properties or {}
         self.ox, self.oy = origin
         self.width, self.height = len(layout[0]), len(layout)
         bad = [(r, len(row)) for r, row in enumerate(layout) if len(row) != self.width]
@@ -181,7 +183,7 @@ class Room:
             "tilewidth": TILE, "tileheight": TILE, "type": "map", "version": "1.8",
             "properties": [{"name": "Music", "type": "string", "value": self.music},
                            {"name": "originX", "type": "int", "value": self.ox},
-                           {"name": "originY", "type": "int", "value": self.oy}],
+                           {"name": "originY", "type": "int", "value": self.oy}] + properties(**self.map_properties),
             "tilesets": [{"firstgid": 1, "source": self.tileset}],
             "layers": layers,
             "nextlayerid": len(layers) + 1, "nextobjectid": self._next_id,
