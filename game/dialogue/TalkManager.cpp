@@ -1,6 +1,7 @@
 #include "game/dialogue/TalkManager.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/gfx/UiImage.hpp"
@@ -140,6 +141,12 @@ nlohmann::json DumpDialogue() {
         j["speaker"] = say->NameShown();
         j["text"] = say->Text();
         j["typing"] = say->IsTyping();
+        // Markup the dialog honours: emphasised glyph ranges [first, end) and pauses (glyph, seconds).
+        nlohmann::json emphasis = nlohmann::json::array(), pauses = nlohmann::json::array();
+        for (auto [first, end] : say->Emphasis()) emphasis.push_back({first, end});
+        for (auto [at, seconds] : say->Pauses()) pauses.push_back({at, std::round(seconds * 1000.0) / 1000.0});
+        j["emphasis"] = emphasis;
+        j["pauses"] = pauses;
     }
     if (auto* say = tm->SayDialog()) j["shown"] = say->IsShowing();
     if (auto* menu = tm->MenuDialog()) {
