@@ -95,7 +95,11 @@ public:
             i = copyChar(i);
         }
         if (_noMarkup) fail("[nomarkup] is not closed with [/nomarkup]");
-        // Attributes still open at the end run to the end of the text.
+        // Attributes still open at the end run to the end of the text, but "[注意]" meant as a label
+        // would vanish without a word: the script is told.
+        for (auto& a : _open)
+            if (a.first.name != "nomarkup")
+                fail("[" + a.first.name + "] is not closed with [/" + a.first.name + "] (write \\[ for a bracket)");
         for (auto& a : _open) {
             a.first.length = _cp - a.first.position;
             _done.push_back(std::move(a));

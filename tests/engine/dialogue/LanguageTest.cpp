@@ -52,7 +52,7 @@ TEST(Markup, PlainTextAndAttributeRanges) {
         {"[color=#c0392b]赤[/color]", "赤", {"color@0+1 color=#c0392b:String"}, ""},
         {"\\[not\\] markup", "[not] markup", {}, ""},
         {"[nomarkup][b]raw[/b] \\[[/nomarkup]!", "[b]raw[/b] \\[!", {"nomarkup@0+13"}, ""},
-        {"[b]open to the end", "open to the end", {"b@0+15"}, ""},
+        {"[注意]open to the end", "open to the end", {"注意@0+15"}, "[注意] is not closed with [/注意] (write \\[ for a bracket)"},
         {"[b]x[/i]", "x", {"b@0+1"}, "[/i] closes nothing"},
         {"a [b c", "a [b c", {}, "'[' is not closed with ']'"},
         {"a ] b", "a ] b", {}, "']' without '['"},
