@@ -38,6 +38,8 @@ public:
     void SetBooleanVariable(const std::string& name, bool value) { _flowchart.setBoolean(name, value); }
     bool GetBooleanVariable(const std::string& name) const { return _flowchart.getBoolean(name); }
     void SetStringVariable(const std::string& name, const std::string& value) { _flowchart.setString(name, value); }
+    // The string variable of that name, empty when neither the room nor the script has set it.
+    std::string GetStringVariable(const std::string& name) const { return _flowchart.getString(name); }
     ke::dialogue::Flowchart& Raw() { return _flowchart; }
 
     void update() override;

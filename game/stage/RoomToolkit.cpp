@@ -205,5 +205,5 @@ ke::Task Stage::PlayOnceEffect(ke::GameObject& effect) {
 }
 
 std::string Stage::GetStringVariable(const std::string& name) const {
-    return _flowchart ? _flowchart->Raw().getString(name) : std::string();
+    return _flowchart ? _flowchart->GetStringVariable(name) : std::string();
 }

@@ -244,3 +244,12 @@ TEST(BuiltInStageCommands, EveryNameIsFoundAndTheWaitedOnesSaySo) {
         EXPECT_NE(FindBuiltInHandler(name), nullptr) << name;
     EXPECT_EQ(FindBuiltInHandler("ShowPlayerEmotion"), nullptr);
 }
+
+TEST_F(StageCommands, StringVariablesAreReadByName) {
+    Say("<<declare $結果 = \"\">>\n<<set $結果 = \"支離滅裂\">>\n一");
+    EXPECT_EQ(stage().GetStringVariable("結果"), "支離滅裂");
+    EXPECT_EQ(stage().GetStringVariable("何が起きた"), "");  // set by nobody
+    stage().Flowchart()->SetStringVariable("怪しい人", "大臣");
+    EXPECT_EQ(stage().GetStringVariable("怪しい人"), "大臣");
+    ReadToEnd();
+}
