@@ -98,6 +98,7 @@ public:
 
 private:
     friend class Stage;
+    friend class StoryScene;
     explicit Block(std::string name) : _name(std::move(name)) {}
     std::string _name;
 };

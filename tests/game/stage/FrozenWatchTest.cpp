@@ -5,23 +5,14 @@
 
 #include "engine/core/Log.hpp"
 #include "game/characters/Player.hpp"
-#include "game/dialogue/DialogueView.hpp"
 #include "game/stage/FrozenWatch.hpp"
 #include "game/stage/Stage.hpp"
 #include "tests/game/core/GameHarness.hpp"
+#include "tests/game/stage/ReadingView.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Reads every line a frame after it is shown, as a person would.
-struct ReadingView : DialogueView {
-    std::function<void()> pending;
-    void ShowLine(const ke::dialogue::Line&, std::function<void()> onRead) override { pending = std::move(onRead); }
-    void ShowOptions(const std::vector<ke::dialogue::Option>&, std::function<void(size_t)> onChosen) override { onChosen(0); }
-    void HideDialogs() override {}
-    bool IsShowingMenu() const override { return false; }
-};
-
 struct FrozenWatch : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-frozen-" + std::to_string(::getpid()));
     ReadingView view;
@@ -42,7 +33,7 @@ struct FrozenWatch : ::testing::Test {
     void Play(double seconds) {
         for (int i = 0; i < seconds * 60; ++i) {
             harness::Frames(1);
-            if (view.pending) std::exchange(view.pending, nullptr)();
+            view.Read();
         }
     }
     Stage& stage() { return *Stage::Current(); }
