@@ -233,7 +233,23 @@ void Stage::GameResume() {
     GameStart();
 }
 
+HandlerEnd Stage::EndOf(const std::string& name) const {
+    auto it = _handlerEnds.find(name);
+    return it == _handlerEnds.end() ? HandlerEnd::Nothing() : it->second;
+}
+
+TalkOptions Stage::DeclaredOptions(const std::string& block) const {
+    auto it = _blockOptions.find(block);
+    return it == _blockOptions.end() ? TalkOptions{} : it->second;
+}
+
+void Stage::FlowchartStart(const Block& block) { FlowchartStart(block, DeclaredOptions(block.name())); }
+
 void Stage::FlowchartStart(const Block& block, TalkOptions options) {
+    if (!options.activate && DeclaredOptions(block.name()).activate)
+        ke::Log::error("scene " + gameObject().scene()->name() + ": block " + block.name() +
+                       " is started keeping the player's control but declared handing it back; declare it UsesBlock(\"" +
+                       block.name() + "\", {.activate = false}) so the content check follows it");
     if (auto* p = Player()) p->SetWasActivateAfterEvent(options.activate);
     FlowchartStartedAction(options.changeDir);
     if (_flowchart) _flowchart->ExecuteBlock(block.name());

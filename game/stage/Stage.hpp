@@ -20,6 +20,7 @@
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/StageHandlers.hpp"
 #include "game/stage/RoomParts.hpp"
+#include "game/stage/HandlerEnds.hpp"
 
 class Player;
 class Character;
@@ -58,6 +59,15 @@ public:
     // command's words (StageHandlers.hpp). A room's own handler hides a built-in of its name.
     template <class F>
     void Handler(const std::string& name, F f) { _handlers[name] = MakeStageHandler(std::move(f)); }
+    // The same, saying what the handler does about the player's control (HandlerEnds.hpp): the
+    // content check follows the blocks started keeping control through it.
+    template <class F>
+    void Handler(const std::string& name, HandlerEnd end, F f) {
+        _handlerEnds[name] = std::move(end);
+        Handler(name, std::move(f));
+    }
+    // As declared; Nothing for a handler named without.
+    HandlerEnd EndOf(const std::string& name) const;
     // Also true for the built-in handlers every stage has (StageCommands.hpp) and for
     // "アイテム欄を開く_X" when the room has "アイテムを使う_X".
     bool HasHandler(const std::string& name) const;
@@ -67,6 +77,8 @@ public:
     const std::map<std::string, StageHandler>& Handlers() const { return _handlers; }
     // What the script declared it uses (RoomParts.hpp), for the content checker.
     const std::vector<std::string>& UsedBlocks() const { return _blocks; }
+    // How a block is started when FlowchartStart is given no options (UsesBlock).
+    TalkOptions DeclaredOptions(const std::string& block) const;
     std::vector<PartNeed> NeededParts() const;
 
     // --- life cycle ---
@@ -76,7 +88,11 @@ public:
     ke::Task FadeOut(float duration = 0.5f);
     void GameStart();
     void GameResume();
-    void FlowchartStart(const Block& block, TalkOptions options = {});
+    // Starts the block as it was declared (UsesBlock), or with the options given. A block started
+    // keeping control that was declared handing it back is logged: the content check did not
+    // follow it.
+    void FlowchartStart(const Block& block);
+    void FlowchartStart(const Block& block, TalkOptions options);
     void FlowchartStartedAction(bool changeDir);
     void FlowchartFinishedAction();
     void ForcefullyFlowchartFinishedAction();
@@ -189,8 +205,11 @@ protected:
         _parts.push_back(std::move(slot));
         return Part<T>(_parts.back().get());
     }
-    Block UsesBlock(std::string block) {
+    // `options`: how FlowchartStart starts it; {.activate = false} for a block whose own course
+    // gives control back (the content check proves that it does on every way through it).
+    Block UsesBlock(std::string block, TalkOptions options = {}) {
         _blocks.push_back(block);
+        _blockOptions[block] = options;
         return Block(std::move(block));
     }
 
@@ -211,5 +230,7 @@ private:
     State _state = State::IDLE;
     std::map<std::string, StageHandler> _handlers;
     std::vector<std::string> _blocks;
+    std::map<std::string, TalkOptions> _blockOptions;
+    std::map<std::string, HandlerEnd> _handlerEnds;
     std::vector<std::unique_ptr<PartSlot>> _parts;
 };

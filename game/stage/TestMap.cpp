@@ -28,8 +28,10 @@ TestMap::TestMap() {
     Handler("扉を調べる", [this] { 扉を開ける(); });
     Handler("池に近づく", [this] {
         ReachingEventStart();
-        startTask(池に落ちる());
+        FlowchartStart(イベント_池);
     });
+    // The pond's block ends here: once it has closed, the fall and the game-over.
+    Handler("池に落ちる", HandlerEnd::ChangesScene(), [this] { startTask(池に落ちる()); });
     Handler("カメラを池に向ける", [this] {
         if (auto* p = gameObject().scene()->findDeep("_cameraPosition_0")) ChangeCameraPosition(p->position());
     });
@@ -44,7 +46,6 @@ void TestMap::扉を開ける() {
 }
 
 ke::Task TestMap::池に落ちる() {
-    FlowchartStart(イベント_池, {.activate = false});
     co_await ke::until([this] { return CurrentState() == State::IDLE; });
     if (auto* p = Player()) {
         co_await Death(*p);

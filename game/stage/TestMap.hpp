@@ -9,7 +9,7 @@ public:
     const Block イベント_宝箱 = UsesBlock("イベント_宝箱");
     const Block イベント_たいまつを渡す = UsesBlock("イベント_たいまつを渡す");
     const Block 使えない = UsesBlock("使えない");
-    const Block イベント_池 = UsesBlock("イベント_池");
+    const Block イベント_池 = UsesBlock("イベント_池", {.activate = false});
     const Block イベント_ニワトリ = UsesBlock("イベント_ニワトリ");
     const Block 会話_扉 = UsesBlock("会話_扉");
 

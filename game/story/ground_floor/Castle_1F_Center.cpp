@@ -62,19 +62,19 @@ Castle_1F_Center::Castle_1F_Center() {
 
     Handler("オープニングを終える準備", [this] { オープニングを終える準備(); });
     Handler("オープニングを終えるイベント開始", [this] { FlowchartStart(イベント_オープニングを終える, {.activate = false}); });
-    Handler("大臣が移動する", [this] { startTask(大臣が移動する()); });
+    Handler("大臣が移動する", HandlerEnd::GivesControl(), [this] { startTask(大臣が移動する()); });
     Handler("中庭に魔物が出現するイベント準備", [this] { 中庭に魔物が出現するイベント準備(); });
     Handler("中庭に魔物が出現するイベント開始", [this] { startTask(中庭に魔物が出現するイベント開始()); });
-    Handler("中庭に魔物が出現するイベント終了", [this] { startTask(中庭に魔物が出現するイベント終了()); });
+    Handler("中庭に魔物が出現するイベント終了", HandlerEnd::ChangesScene(), [this] { startTask(中庭に魔物が出現するイベント終了()); });
     Handler("ニワトリの鳴き声", [] {
         if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(AUDIO::SE_EFFECT_CHICKEN);
     });
-    Handler("ニワトリを見つける", [this] { startTask(ニワトリを見つける()); });
+    Handler("ニワトリを見つける", HandlerEnd::GivesControl(), [this] { startTask(ニワトリを見つける()); });
     Handler("ShowChickenEmotionBikkuri", [this] { _chicken->OnceEmotions()->Show(Emotion::Bikkuri, true); });
     Handler("ShowDaijinEmotionBikkuri", [this] { _daijin->OnceEmotions()->Show(Emotion::Bikkuri, true); });
     Handler("ShowSoldierAEmotionQuestion", [this] { _soldierA->OnceEmotions()->Show(Emotion::Question, true); });
     // The block of a talk that gives control back although it was started to keep the player still.
-    Handler("操作を戻す", [this] { ActivateAfterEvent(); });
+    Handler("操作を戻す", HandlerEnd::GivesControl(), [this] { ActivateAfterEvent(); });
 
     for (const auto& p : PASSAGES) {
         const Block* line = p.stair ? &会話_階段はまだ上れない : &会話_この先へは進めない;

@@ -26,9 +26,9 @@ private:
     const Block 会話_ライバル勇者 = UsesBlock("ライバル勇者");
     const Block 会話_ライバル戦士 = UsesBlock("ライバル戦士");
     const Block 会話_ライバル魔法使い = UsesBlock("ライバル魔法使い");
-    const Block 会話_ニワトリ = UsesBlock("ニワトリ");
-    const Block イベント_オープニングを終える = UsesBlock("オープニングを終える");
-    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する");
+    const Block 会話_ニワトリ = UsesBlock("ニワトリ", {.activate = false});
+    const Block イベント_オープニングを終える = UsesBlock("オープニングを終える", {.activate = false});
+    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する", {.activate = false});
     // The lines of the ways on that lead to rooms not open yet, and of the locked left door.
     const Block 会話_この先へは進めない = UsesBlock("この先へは進めない");
     const Block 会話_階段はまだ上れない = UsesBlock("階段はまだ上れない");

@@ -49,7 +49,7 @@ Castle_B1_Jail::Castle_B1_Jail() {
 
     Handler("中庭に魔物が出現するイベント準備", [this] { 中庭に魔物が出現するイベント準備(); });
     Handler("中庭に魔物が出現するイベント開始", [this] { startTask(中庭に魔物が出現するイベント開始()); });
-    Handler("兵士が移動する", [this] { startTask(兵士が移動する()); });
+    Handler("兵士が移動する", HandlerEnd::StartsBlock(イベント_シグルドのセリフ, true), [this] { startTask(兵士が移動する()); });
     Handler("シグルド編スタート", [this] {
         RemoveEvent(EventName::中庭に魔物が現れる);
         GameStart();

@@ -21,7 +21,7 @@ protected:
 
 private:
     // Blocks of the room's dialogue.
-    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する");
+    const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する", {.activate = false});
     const Block イベント_シグルドのセリフ = UsesBlock("シグルドのセリフ");
     const Block イベント_何も起こらなかった = UsesBlock("何も起こらなかった");
     const Block イベント_細い木の棒を使う = UsesBlock("細い木の棒を使う");
