@@ -1045,6 +1045,11 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     if (keyword == "if" || keyword == "elseif" || keyword == "else" || keyword == "endif") return true;  // handled elsewhere
     if (keyword == "call") {
         // <<call f(...)>>: a function called for what it does; its value is dropped.
+        if (args.find('(') == std::string_view::npos && isIdentifier(args.substr(0, args.find_first_of(" \t")))) {
+            error(l.no, context + ": <<call>> calls a function, as in <<call f()>>; a room handler runs with <<run " +
+                            quote(args) + ">>");
+            return false;
+        }
         auto e = parseExpression(args, l.no, context);
         if (!e) return false;
         if (e->op != Op::Call) {

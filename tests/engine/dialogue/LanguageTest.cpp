@@ -266,6 +266,7 @@ TEST(Language, RefusedScriptsNameTheFileAndLine) {
         {node("<<call nothing_here()>>\n"), 3, "unknown function nothing_here()"},
         {node("<<call 1 + 2>>\n"), 3, "<<call>> takes a function call"},
         {node("<<call>>\n"), 3, "expected an expression"},
+        {node("<<call 宝箱を調べる>>\n"), 3, "a room handler runs with <<run 宝箱を調べる>>"},
         {node("<<jump Start>> never\n"), 3, "would never run"},
         {node("<<wait 1>> <<if true>>\n<<endif>>\n"), 3, "<<if>> starts its own line"},
         {node("-> A\n    <<if true>>\n        x\n<<endif>>\n"), 4, "<<if>> is not closed with <<endif>>"},
