@@ -49,7 +49,7 @@ void StoryPanel::Show() {
     group->alpha = 0;
     group->blocksRaycasts = true;
     _fade.kill();
-    _fade = ke::Tweens::to<float>([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, SHOW_DURATION)
+    _fade = ke::Tweens::to<float>([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 1.0f, showDuration)
                 .setLink(aliveToken())
                 .handle();
     PlaySe(AUDIO::SE_UI_SELECT);
@@ -59,8 +59,17 @@ void StoryPanel::Hide() {
     auto* canvas = gameObject().getComponent<ke::Canvas>();
     if (!canvas || !canvas->enabled()) return;
     _fade.kill();
-    canvas->setEnabled(false);
     PlaySe(AUDIO::SE_UI_BACK);
+    auto* group = gameObject().getComponent<ke::CanvasGroup>();
+    if (hideDuration <= 0 || !group) {
+        canvas->setEnabled(false);
+        return;
+    }
+    group->blocksRaycasts = false;
+    _fade = ke::Tweens::to<float>([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, hideDuration)
+                .setLink(aliveToken())
+                .onComplete([canvas] { canvas->setEnabled(false); })
+                .handle();
 }
 
 bool StoryPanel::IsShown() const {

@@ -31,6 +31,10 @@ class HpSlider;
 class StoryPanel : public ke::Component {
 public:
     static constexpr float SHOW_DURATION = 0.25f;
+    // How long the panel fades in when shown, and out when hidden (0: it goes at once). While it
+    // fades out it takes no touches.
+    float showDuration = SHOW_DURATION;
+    float hideDuration = 0;
     virtual void Show();
     void Hide();
     bool IsShown() const;

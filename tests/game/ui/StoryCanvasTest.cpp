@@ -39,6 +39,24 @@ TEST_F(StoryCanvases, ATutorialPanelsOkButtonIsPressedByNameOnlyWhileItShows) {
     EXPECT_EQ(ok, 1);
 }
 
+TEST_F(StoryCanvases, APanelWithAFadeOutTakesNoSecondPressAndGoesWhenItsFadeEnds) {
+    int ok = 0;
+    StoryPanel& panel = StoryCanvas::MakeTutorialPanel(room(), "TutorialPanel", "操作説明", "スティックで歩く。", "PushTutorialOkButton",
+                                                       [&] { ++ok; });
+    panel.showDuration = 1;
+    panel.hideDuration = 0.5f;
+    panel.Show();
+    harness::Frames(70);
+    ASSERT_TRUE(Press("PushTutorialOkButton"));
+    EXPECT_EQ(ok, 1);
+    harness::Frames(15);
+    EXPECT_TRUE(panel.IsShown()) << "still fading out";
+    EXPECT_FALSE(Press("PushTutorialOkButton")) << "a panel on its way out takes no press";
+    harness::Frames(30);
+    EXPECT_FALSE(panel.IsShown());
+    EXPECT_EQ(ok, 1);
+}
+
 TEST_F(StoryCanvases, ASwitchPanelDecidesWithTheSwitchesAsSetAndCancelsLeavingThemAsTheyWere) {
     std::vector<std::vector<bool>> decided;
     int cancelled = 0;
