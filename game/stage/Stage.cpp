@@ -246,7 +246,9 @@ TalkOptions Stage::DeclaredOptions(const std::string& block) const {
 void Stage::FlowchartStart(const Block& block) { FlowchartStart(block, DeclaredOptions(block.name())); }
 
 void Stage::FlowchartStart(const Block& block, TalkOptions options) {
-    if (!options.activate && DeclaredOptions(block.name()).activate)
+    // (The stage's own blocks, such as a closed way's line, are not declared and follow themselves.)
+    auto declared = _blockOptions.find(block.name());
+    if (!options.activate && declared != _blockOptions.end() && declared->second.activate)
         ke::Log::error("scene " + gameObject().scene()->name() + ": block " + block.name() +
                        " is started keeping the player's control but declared handing it back; declare it UsesBlock(\"" +
                        block.name() + "\", {.activate = false}) so the content check follows it");
