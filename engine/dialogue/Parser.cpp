@@ -896,13 +896,10 @@ void Parser::parseCommandLine(std::vector<Instr>& code) {
 
 bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::vector<Instr>& code,
                           std::string_view& rest, bool& ends) {
-    struct {
-        int no;
-    } l{lineNo};
     ends = false;
     size_t end = commandEnd(text);
     if (end == std::string_view::npos) {
-        error(l.no, quote(text) + ": << is not closed with >>");
+        error(lineNo, quote(text) + ": << is not closed with >>");
         return false;
     }
     std::string_view inner = trim(text.substr(2, end - 2));
@@ -911,7 +908,7 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     Tail tail;
     rest = trim(text.substr(end + 2));
     if (startsWith(rest, "#")) {
-        if (!parseTags(rest, l.no, tail.tags)) return false;
+        if (!parseTags(rest, lineNo, tail.tags)) return false;
         rest = {};
     } else if (startsWith(rest, "//")) {
         rest = {};
@@ -919,18 +916,18 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     std::string_view keyword = commandKeyword(text);
     std::string_view args = trim(inner.substr(keyword.size()));
     if (keyword.empty()) {
-        error(l.no, context + ": empty command");
+        error(lineNo, context + ": empty command");
         return false;
     }
     if (!first && (keyword == "if" || keyword == "elseif" || keyword == "else" || keyword == "endif")) {
-        error(l.no, context + ": <<" + std::string(keyword) + ">> starts its own line");
+        error(lineNo, context + ": <<" + std::string(keyword) + ">> starts its own line");
         return false;
     }
 
     if (keyword == "set" || keyword == "declare") {
-        ExprParser p(args, l.no);
+        ExprParser p(args, lineNo);
         if (p.peek().kind != Tok::Var) {
-            error(l.no, context + ": expected a variable ($name) after " + std::string(keyword));
+            error(lineNo, context + ": expected a variable ($name) after " + std::string(keyword));
             return false;
         }
         std::string var(p.peek().text.substr(1));
@@ -940,7 +937,7 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
         else if (p.peek().kind == Tok::Oper) op = std::string(p.peek().text);
         static const std::set<std::string> assignOps = {"=", "+=", "-=", "*=", "/=", "%="};
         if (!assignOps.count(op) || (keyword == "declare" && op != "=")) {
-            error(l.no, context + ": expected " + (keyword == "set" ? "'to' or '='" : "'='") + " after $" + var);
+            error(lineNo, context + ": expected " + (keyword == "set" ? "'to' or '='" : "'='") + " after $" + var);
             return false;
         }
         size_t valueAt = p.peek().pos + p.peek().text.size();  // just after the operator
@@ -951,7 +948,7 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
             size_t asAt = std::string_view::npos;
             {
                 // Find a trailing "as Type" outside strings.
-                ExprParser q(valueText, l.no);
+                ExprParser q(valueText, lineNo);
                 while (q.ok() && q.peek().kind != Tok::End) {
                     if (q.atWord("as")) { asAt = q.pos(); break; }
                     q.advance();
@@ -963,46 +960,46 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
                 else if (typeWord == "Number" || typeWord == "number") explicitType = Type::Number;
                 else if (typeWord == "String" || typeWord == "string") explicitType = Type::String;
                 else {
-                    error(l.no, context + ": unknown type '" + quote(typeWord) + "' (Bool, Number or String)");
+                    error(lineNo, context + ": unknown type '" + quote(typeWord) + "' (Bool, Number or String)");
                     return false;
                 }
                 valueText = valueText.substr(0, asAt);
             }
-            auto e = parseExpression(valueText, l.no, context);
+            auto e = parseExpression(valueText, lineNo, context);
             if (!e) return false;
             if (e->op != Op::Literal) {
-                error(l.no, context + ": the initial value must be a constant (a number, a string, true or false)");
+                error(lineNo, context + ": the initial value must be a constant (a number, a string, true or false)");
                 return false;
             }
             if (explicitType && *explicitType != e->literal.type()) {
-                error(l.no, context + ": the value is a " + std::string(typeName(e->literal.type())) +
+                error(lineNo, context + ": the value is a " + std::string(typeName(e->literal.type())) +
                                 ", not a " + std::string(typeName(*explicitType)));
                 return false;
             }
             auto [it, fresh] = _declared.try_emplace(var);
             if (!fresh) {
-                error(l.no, context + ": $" + var + " is already declared on line " + std::to_string(it->second.line));
+                error(lineNo, context + ": $" + var + " is already declared on line " + std::to_string(it->second.line));
                 return false;
             }
             it->second.type = e->literal.type();
             it->second.initial = e->literal;
             it->second.declared = true;
-            it->second.line = l.no;
+            it->second.line = lineNo;
             return true;
         }
-        auto e = parseExpression(valueText, l.no, context);
+        auto e = parseExpression(valueText, lineNo, context);
         if (!e) return false;
         Instr s;
         s.kind = Instr::Kind::Set;
-        s.line = l.no;
+        s.line = lineNo;
         s.var = var;
         if (op != "=") {
             Expr v;
             v.op = Op::Variable;
             v.name = var;
-            v.line = l.no;
+            v.line = lineNo;
             Expr combined;
-            combined.line = l.no;
+            combined.line = lineNo;
             combined.op = op == "+=" ? Op::Add : op == "-=" ? Op::Sub : op == "*=" ? Op::Mul : op == "/=" ? Op::Div : Op::Mod;
             combined.args.push_back(std::move(v));
             combined.args.push_back(std::move(*e));
@@ -1017,16 +1014,16 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     if (keyword == "jump") {
         Instr j;
         j.kind = Instr::Kind::Jump;
-        j.line = l.no;
+        j.line = lineNo;
         if (startsWith(args, "{") && !args.empty() && args.back() == '}') {
-            auto e = parseExpression(args.substr(1, args.size() - 2), l.no, context);
+            auto e = parseExpression(args.substr(1, args.size() - 2), lineNo, context);
             if (!e) return false;
             j.dynamic = true;
             j.expr = std::move(*e);
         } else if (isIdentifier(args)) {
             j.node = std::string(args);
         } else {
-            error(l.no, context + ": expected a node name after jump");
+            error(lineNo, context + ": expected a node name after jump");
             return false;
         }
         code.push_back(std::move(j));
@@ -1034,10 +1031,10 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
         return true;
     }
     if (keyword == "stop") {
-        if (!args.empty()) error(l.no, context + ": stop takes nothing after it");
+        if (!args.empty()) error(lineNo, context + ": stop takes nothing after it");
         Instr s;
         s.kind = Instr::Kind::Stop;
-        s.line = l.no;
+        s.line = lineNo;
         code.push_back(std::move(s));
         ends = true;
         return true;
@@ -1046,19 +1043,19 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     if (keyword == "call") {
         // <<call f(...)>>: a function called for what it does; its value is dropped.
         if (args.find('(') == std::string_view::npos && isIdentifier(args.substr(0, args.find_first_of(" \t")))) {
-            error(l.no, context + ": <<call>> calls a function, as in <<call f()>>; a room handler runs with <<run " +
+            error(lineNo, context + ": <<call>> calls a function, as in <<call f()>>; a room handler runs with <<run " +
                             quote(args) + ">>");
             return false;
         }
-        auto e = parseExpression(args, l.no, context);
+        auto e = parseExpression(args, lineNo, context);
         if (!e) return false;
         if (e->op != Op::Call) {
-            error(l.no, context + ": <<call>> takes a function call, as in <<call f()>>");
+            error(lineNo, context + ": <<call>> takes a function call, as in <<call f()>>");
             return false;
         }
         Instr c;
         c.kind = Instr::Kind::Evaluate;
-        c.line = l.no;
+        c.line = lineNo;
         c.expr = std::move(*e);
         code.push_back(std::move(c));
         return true;
@@ -1067,9 +1064,9 @@ bool Parser::parseCommand(std::string_view text, int lineNo, bool first, std::ve
     // Any other command goes to the host.
     Instr c;
     c.kind = Instr::Kind::Command;
-    c.line = l.no;
+    c.line = lineNo;
     c.tags = std::move(tail.tags);
-    if (!parseText(inner, l.no, c.text, nullptr, false, true)) return false;
+    if (!parseText(inner, lineNo, c.text, nullptr, false, true)) return false;
     code.push_back(std::move(c));
     return true;
 }
@@ -1080,34 +1077,30 @@ void Parser::parseTextLine(std::vector<Instr>& code) {
 }
 
 void Parser::parseLineText(std::string_view text, int lineNo, std::vector<Instr>& code) {
-    struct {
-        int no;
-        std::string_view text;
-    } l{lineNo, text};
-    if (l.text[0] == '#') {
-        error(l.no, "'" + quote(l.text) + "': a line of only #tags");
+    if (text[0] == '#') {
+        error(lineNo, "'" + quote(text) + "': a line of only #tags");
         return;
     }
     Instr in;
     in.kind = Instr::Kind::Line;
-    in.line = l.no;
+    in.line = lineNo;
     Tail tail;
-    if (!parseText(l.text, l.no, in.text, &tail, true, false)) return;
+    if (!parseText(text, lineNo, in.text, &tail, true, false)) return;
     if (in.text.parts.empty()) {
-        error(l.no, "'" + quote(l.text) + "': a line without text");
+        error(lineNo, "'" + quote(text) + "': a line without text");
         return;
     }
     in.tags = std::move(tail.tags);
-    checkMarkup(in.text, l.no);
-    noteLineIds(in.tags, l.no);
+    checkMarkup(in.text, lineNo);
+    noteLineIds(in.tags, lineNo);
     if (_options.speakers) {
         std::string speaker = writtenSpeaker(in.text);
-        if (!speaker.empty() && !_options.speakers->find(speaker)) error(l.no, "unknown speaker " + speaker);
+        if (!speaker.empty() && !_options.speakers->find(speaker)) error(lineNo, "unknown speaker " + speaker);
     }
     if (tail.condition) {
         Instr j;
         j.kind = Instr::Kind::JumpIfFalse;
-        j.line = l.no;
+        j.line = lineNo;
         j.expr = std::move(tail.condition);
         j.target = static_cast<int>(code.size()) + 2;
         code.push_back(std::move(j));
