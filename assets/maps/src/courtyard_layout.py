@@ -88,3 +88,18 @@ SMALL_DOOR_2F_LEFT = (-15.5, 17.0) # to the church
 SMALL_DOOR_2F_RIGHT = (19.5, 20.0) # to the right passage
 GREAT_DOOR_3F = (0.5, 28.0)        # to the 3F passage
 STAIR_3F_LEFT = (-10.0, 35.0, 3.0, 1.0)  # the stair down to the church's back room (x, y, w, h)
+
+# The tiles each character stands for (layer -> terrain tile id, assets/maps/README.md).
+CASTLE_FLOOR, COBBLES, GRASS, STAIRS_DOWN, WALL_TOP, WALL_FACE, PILLAR, CASTLE_WINDOW = 0, 112, 4, 96, 8, 10, 101, 103
+LEGEND = {
+    "#": {"Walls": WALL_TOP},
+    "=": {"Walls": WALL_FACE},
+    "w": {"Walls": WALL_FACE, "Decoration": CASTLE_WINDOW},
+    "D": {"Walls": WALL_FACE},
+    "d": {"Walls": WALL_FACE},
+    "P": {"Walls": PILLAR},
+    "c": {"Floor": COBBLES},
+    "g": {"Floor": COBBLES, "Ground": GRASS},
+    ".": {"Floor": CASTLE_FLOOR},
+    "v": {"Floor": CASTLE_FLOOR, "Ground": STAIRS_DOWN},
+}

@@ -37,3 +37,15 @@ assert all(len(r) == WIDTH for r in LAYOUT), [len(r) for r in LAYOUT]
 THRONE = (0.5, 2.75)                       # the throne's foot; its back leans on the north wall
 THRONE_COLLIDER = (-0.5, 2.75, 2.0, 1.25)  # x, y, w, h
 WAY_OUT = (-1.0, -7.0, 3.0, 0.75)          # the walk-in way back to the hall (x, y, w, h)
+
+# The tiles each character stands for (layer -> terrain tile id, assets/maps/README.md).
+CASTLE_FLOOR, CARPET, WALL_TOP, WALL_FACE, PILLAR, CASTLE_WINDOW = 0, 2, 8, 10, 101, 103
+LEGEND = {
+    "#": {"Walls": WALL_TOP},
+    "=": {"Walls": WALL_FACE},
+    "w": {"Walls": WALL_FACE, "Decoration": CASTLE_WINDOW},
+    ".": {"Floor": CASTLE_FLOOR},
+    "r": {"Floor": CASTLE_FLOOR, "Ground": CARPET},
+    "P": {"Walls": PILLAR},
+}
+TORCHES = [(-3.5, 4.6), (4.5, 4.6), (-5.5, -1.4), (6.5, -1.4)]  # on the north wall and two pillars

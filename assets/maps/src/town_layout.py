@@ -52,3 +52,16 @@ assert all(len(r) == WIDTH for r in LAYOUT), [len(r) for r in LAYOUT]
 
 STALL = (0.0, 1.6)                        # the stall's foot (its picture is 3 x 2.5 tiles)
 STALL_COLLIDER = (-1.5, 1.6, 3.0, 1.2)    # x, y, w, h
+
+# The tiles each character stands for (layer -> terrain tile id, assets/maps/README.md).
+COBBLES, GRASS, PATH, WALL_TOP, WALL_FACE, HOUSE_WALL, ROOF, TOWN_WINDOW = 112, 4, 6, 8, 10, 12, 14, 104
+LEGEND = {
+    "#": {"Walls": WALL_TOP},
+    "=": {"Walls": WALL_FACE},
+    "R": {"Walls": ROOF},
+    "H": {"Walls": HOUSE_WALL},
+    "n": {"Walls": HOUSE_WALL, "Decoration": TOWN_WINDOW},
+    "c": {"Floor": COBBLES},
+    "t": {"Floor": COBBLES, "Ground": PATH},
+    "g": {"Floor": COBBLES, "Ground": GRASS},
+}

@@ -1,0 +1,167 @@
+#include "game/story/prologue/Opening_Town.hpp"
+
+#include "game/camera/CameraController.hpp"
+#include "game/audio/AudioManager.hpp"
+#include "game/characters/Npc.hpp"
+#include "game/core/Transition.hpp"
+#include "game/stage/Rooms.hpp"
+#include "game/stage/StoryVocabulary.hpp"
+#include "game/story/prologue/Prologue.hpp"
+
+using Prologue::Emotion;
+using Speed = Character::Speed;
+using Status = Character::Status;
+
+namespace {
+struct FigureHandler {
+    const char* name;
+    Part<Npc> Opening_Town::*who;
+};
+struct DirectionName {
+    const char* suffix;
+    CharacterDirection dir;
+};
+constexpr DirectionName DIRECTIONS[] = {{"Right", CharacterDirection::RIGHT},
+                                        {"Left", CharacterDirection::LEFT},
+                                        {"Up", CharacterDirection::UP},
+                                        {"Down", CharacterDirection::DOWN}};
+struct BalloonHandler {
+    const char* name;
+    Part<Npc> Opening_Town::*who;
+    Emotion type;
+};
+}  // namespace
+
+Opening_Town::Opening_Town() {
+    Handler("Chart_1", HandlerEnd::StartsBlock(CHART_1), [this] { startTask(Chart_1()); });
+    Handler("Chart_2", HandlerEnd::StartsBlock(CHART_2), [this] { startTask(Chart_2()); });
+    Handler("Chart_3", HandlerEnd::ChangesScene(), [this] { startTask(Chart_3()); });
+    Handler("地下牢へ移動する", HandlerEnd::ChangesScene(), [this] { 地下牢へ移動する(); });
+    Handler("鎧を見せる", [this] {
+        if (_yoroi) _yoroi->setActive(true);
+    });
+    Handler("二人で左を見る", [this] { BothFace(CharacterDirection::LEFT); });
+    Handler("二人で右を見る", [this] { BothFace(CharacterDirection::RIGHT); });
+    Handler("二人で下を見る", [this] { BothFace(CharacterDirection::DOWN); });
+    Handler("二人で吹き出し", [this] {
+        Prologue::Balloon(_hero.get(), Emotion::Dots);
+        Prologue::Balloon(_nakedFighter.get(), Emotion::Dots);
+    });
+    // HeroChangeDirectionRight ... NakedFighterChangeDirectionUp: the figure turns, standing.
+    static const FigureHandler FIGURES[] = {{"Hero", &Opening_Town::_hero},
+                                            {"Fighter", &Opening_Town::_fighter},
+                                            {"NakedFighter", &Opening_Town::_nakedFighter}};
+    for (const auto& f : FIGURES)
+        for (const auto& d : DIRECTIONS)
+            Handler(std::string(f.name) + "ChangeDirection" + d.suffix, [this, &f, &d] {
+                if (Npc* who = (this->*f.who).get()) who->ChangeAnimation(d.dir, Status::IDLE);
+            });
+    static const BalloonHandler BALLOONS[] = {
+        {"ShowHeroEmotionFind", &Opening_Town::_hero, Emotion::Find},
+        {"ShowHeroEmotionHirameki", &Opening_Town::_hero, Emotion::Hirameki},
+        {"ShowHeroEmotionDots", &Opening_Town::_hero, Emotion::Dots},
+        {"ShowFighterEmotionFind", &Opening_Town::_fighter, Emotion::Find},
+        {"ShowFighterEmotionHirameki", &Opening_Town::_fighter, Emotion::Hirameki},
+        {"ShowNakedFighterEmotionAse", &Opening_Town::_nakedFighter, Emotion::Ase},
+        {"ShowNakedFighterEmotionQuestion", &Opening_Town::_nakedFighter, Emotion::Question},
+        {"ShowShouninEmotionFind", &Opening_Town::_shounin, Emotion::Find},
+        {"ShowRightSoldierEmotionBikkuri", &Opening_Town::_soldier_right, Emotion::Bikkuri},
+        {"ShowLeftSoldierEmotionAnger", &Opening_Town::_soldier_left, Emotion::Anger},
+        {"ShowLeftSoldierEmotionBikkuri", &Opening_Town::_soldier_left, Emotion::Bikkuri},
+    };
+    for (const auto& b : BALLOONS) Handler(b.name, [this, &b] { Prologue::Balloon((this->*b.who).get(), b.type); });
+}
+
+void Opening_Town::BothFace(CharacterDirection dir) {
+    for (Npc* n : {_hero.get(), _nakedFighter.get()})
+        if (n) n->ChangeAnimation(dir, Status::IDLE);
+}
+
+ke::Task Opening_Town::Enter() {
+    // Sigurd in his armour; the undressed figure and the armour on the stall come later.
+    if (_nakedFighter) _nakedFighter->SetActive(false);
+    if (_yoroi) _yoroi->setActive(false);
+    Prologue::HideControls();
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStartPosition) {
+        cam->StopTargetFollowing();
+        cam->SetPosition(_cameraStartPosition->position());
+        // The camera's way up, the walk-in and the reveal start together.
+        if (_cameraStopPosition_0) cam->Move(_cameraStopPosition_0->position(), 5, ke::Ease::OutSine);
+    }
+    startTask(WalkIn());
+    co_await FadeOut(5);
+    co_await ke::wait(2);
+    FlowchartStart(CHART_0);
+}
+
+ke::Task Opening_Town::WalkIn() {
+    if (_hero) _hero->startTask(_hero->MoveY(-0.5f, Speed::NORMAL));
+    if (_fighter) co_await _fighter->MoveY(-1, Speed::NORMAL);
+    for (Npc* n : {_hero.get(), _fighter.get()})
+        if (n) n->ChangeAnimation(CharacterDirection::UP, Status::IDLE);
+}
+
+ke::Task Opening_Town::Chart_1() {
+    co_await ke::wait(1);
+    if (_hero) _hero->ChangeAnimation(CharacterDirection::UP, Status::IDLE);
+    co_await ke::wait(1);
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStopPosition_1)
+        cam->Move(_cameraStopPosition_1->position(), 1.5f, ke::Ease::OutSine);
+    auto toStall = [](Npc* who) -> ke::Task {
+        if (!who) co_return;
+        co_await who->MoveY(0.85f, Speed::NORMAL);
+        who->ChangeAnimation(CharacterDirection::UP, Status::IDLE);
+    };
+    if (_hero) _hero->startTask(toStall(_hero.get()));
+    co_await toStall(_fighter.get());
+    co_await ke::wait(0.5);
+    Prologue::Balloon(_shounin.get(), Emotion::Find);
+    co_await ke::wait(2);
+    FlowchartStart(CHART_1);
+}
+
+ke::Task Opening_Town::Chart_2() {
+    co_await ke::wait(1);
+    // Not a fade: the undressed figure stands there a moment before the armoured one goes.
+    if (_nakedFighter) {
+        if (_fighter) _nakedFighter->ChangePosition(_fighter->Position());
+        _nakedFighter->SetActive(true);
+        _nakedFighter->ChangeAnimation(CharacterDirection::UP, Status::IDLE);
+    }
+    co_await ke::wait(0.1);
+    if (_fighter) _fighter->SetActive(false);
+    co_await ke::wait(1);
+    if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(3);
+    // One surprise sound for the three of them.
+    Prologue::Balloon(_soldier_left.get(), Emotion::Bikkuri, false);
+    Prologue::Balloon(_soldier_right.get(), Emotion::Bikkuri, false);
+    Prologue::Balloon(_lady.get(), Emotion::Bikkuri, true);
+    co_await ke::wait(2);
+    if (_soldier_right) _soldier_right->startTask(_soldier_right->MoveX(1.5f, Speed::VERY_FAST));
+    if (Npc* left = _soldier_left.get()) {
+        co_await left->MoveY(0.85f, Speed::VERY_FAST);
+        co_await left->MoveX(-1.5f, Speed::VERY_FAST);
+    }
+    Prologue::Balloon(_soldier_left.get(), Emotion::Anger);
+    co_await ke::wait(2);
+    FlowchartStart(CHART_2);
+}
+
+ke::Task Opening_Town::Chart_3() {
+    co_await ke::wait(0.5);
+    BothFace(CharacterDirection::DOWN);
+    // Dragged off to the west: the two keep facing down as they are pulled along.
+    if (_soldier_left) _soldier_left->startTask(_soldier_left->MoveX(-10, Speed::FAST));
+    if (_nakedFighter) _nakedFighter->startTask(_nakedFighter->FixedDirectionMoveX(-9, "IdleDown", Speed::FAST));
+    if (_hero) _hero->startTask(_hero->FixedDirectionMoveX(-8, "IdleDown", Speed::FAST));
+    if (_soldier_right) _soldier_right->startTask(_soldier_right->MoveX(-7, Speed::FAST));
+    co_await ke::wait(1);
+    地下牢へ移動する();  // the cover closes over 5 s while the four are still on their way
+}
+
+void Opening_Town::地下牢へ移動する() {
+    CompleteQuest(QuestName::城下町でのイベントを見た);
+    Prologue::CutTo(SceneName::OPENING_JAIL, CharacterPosition::CASTLE_B1_JAIL_HERO_INIT, CharacterDirection::DOWN, 1, 5, 1.5f);
+}
+
+static const RoomRegistration<Opening_Town> registration{SceneName::OPENING_TOWN};

@@ -1,0 +1,32 @@
+#pragma once
+// What the watched scenes of the prologue share: no stick and no bars while they play, balloons
+// with or without their sound, and the covered cut on to the next scene of the chain.
+#include "engine/core/Math.hpp"
+#include "game/characters/CharacterDirection.hpp"
+#include "game/characters/Emotions.hpp"
+
+class Npc;
+namespace ke {
+class GameObject;
+}
+
+namespace Prologue {
+
+using Emotion = OnceEmotions::Type;
+
+// The on-screen controller inactive and invisible, the header and the footer hidden.
+void HideControls();
+
+// A balloon over the figure (nothing when the map lacks it).
+void Balloon(Npc* who, Emotion type, bool sound = true);
+
+// Leaves for the next scene: the music fades over `musicFade`, the during-event flag is cleared,
+// the arrival point is set and the cover closes over `duration`, opening again after `interval`.
+void CutTo(const char* scene, ke::Vec2 arrival, CharacterDirection facing, float musicFade, float duration, float interval);
+
+// A full-view overlay in the room's effects: the drifting fog (`smoke`) or a plain tint
+// (`sunlight`), both starting invisible.
+ke::GameObject& AddFog(ke::GameObject& effects);
+ke::GameObject& AddSunlight(ke::GameObject& effects);
+
+}  // namespace Prologue
