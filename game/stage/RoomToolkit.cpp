@@ -147,7 +147,10 @@ void RoomLighting::lateUpdate() {
     if (auto* l = _playerGlow->getComponent<ke::Light2D>()) l->setEnabled(dark);
     for (auto& [o, alive] : _spotGlows)
         if (!alive.expired())
-            if (auto* l = o->getComponent<ke::Light2D>()) l->setEnabled(dark);
+            if (auto* l = o->getComponent<ke::Light2D>()) {
+                auto* spot = o->getComponent<SearchEvent>();
+                l->setEnabled(dark && spot && spot->IsBehavior());  // a disarmed spot has nothing to find
+            }
 }
 
 void FollowPlayer::lateUpdate() {

@@ -138,6 +138,9 @@ TEST_F(RoomToolkit, ADarkRoomKeepsThePlayerAndTheSearchSpotsReadable) {
     stage().gameObject().scene()->collect(spots);
     ASSERT_FALSE(spots.empty());
     for (SearchEvent* s : spots) EXPECT_TRUE(s->gameObject().getComponent<ke::Light2D>()->enabled()) << s->gameObject().name();
+    spots[0]->Inactive();  // a disarmed spot has nothing to find: no light
+    harness::Frames(1);
+    EXPECT_FALSE(spots[0]->gameObject().getComponent<ke::Light2D>()->enabled());
 
     // Lit again: the faint lights go out; dark again, they come back.
     bool done = false;
