@@ -224,6 +224,8 @@ ke::Task Stage::FadeOut(float duration) {
 }
 
 void Stage::GameStart() {
+    // The room being left keeps its player still and its HUD away until the next room starts.
+    if (TransitionManager::HoldsControl()) return;
     if (auto* p = Player()) p->Active();
     ShowBars();
 }
@@ -292,6 +294,7 @@ void Stage::FlowchartFinishedAction() {
 }
 
 void Stage::ForcefullyFlowchartFinishedAction() {
+    if (TransitionManager::HoldsControl()) return;
     ShowBars();
     auto* p = Player();
     if (!p) return;

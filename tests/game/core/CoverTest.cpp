@@ -1,4 +1,4 @@
-// Control and the screen cover: nobody gets control back while a scene change is under way, keys
+// Control and the screen cover: nobody gets control (or the HUD) back while a scene change is under way, keys
 // and the gamepad move nobody under a cover, and a change to a scene the build lacks is refused
 // with a line for the player and leaves the screen uncovered and playable.
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include "game/stage/EventManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
+#include "game/ui/MainUI.hpp"
+#include "game/ui/UIManager.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
@@ -59,8 +61,10 @@ TEST_F(Cover, NoHandBackPathGivesControlWhileASceneChangeIsUnderWay) {
         Stage& leaving = stage();
         Player& frozen = player();
         c.handBack(leaving, frozen);
+        harness::Frames(10);
         EXPECT_FALSE(frozen.IsActive());
         EXPECT_TRUE(tm().ChangePending());
+        EXPECT_LT(UIManager::Instance()->GetMainUI()->GetHeaderUI()->Group()->alpha, 0.01f) << "the HUD stays away";
         // The new room hands control over itself once it has revealed.
         ASSERT_TRUE(harness::Until([] { return ke::SceneManager::instance().activeScene() == SceneName::TEST_MAP_1; }, 5));
         EXPECT_FALSE(tm().ChangePending());
