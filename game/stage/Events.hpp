@@ -65,6 +65,7 @@ struct Destination {
     std::string SeBeforeTransition, SeAfterTransition;  // clip names, empty for none
     bool IsFadeOutBgm = false;
     std::string sceneOverride;  // development maps lead to scenes outside the target table
+    std::string closedLine;     // said while the scene is not in the game; empty: the shared line
 
     std::string GetTargetScene() const;
     ke::Vec2 GetTargetPosition() const { return Transition::GetTargetPositionValue(TargetPosition); }

@@ -1,5 +1,7 @@
 #include "game/stage/Rooms.hpp"
 
+#include <fstream>
+
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/platform/Renderer.hpp"
@@ -9,6 +11,7 @@
 #include "game/core/Assets.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
+#include "game/stage/ClosedWay.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/RoomObjects.hpp"
 #include "game/stage/RoomToolkit.hpp"
@@ -25,6 +28,28 @@ CharacterDirection Direction(int v) {
     return v >= 0 && v <= 3 ? static_cast<CharacterDirection>(v) : CharacterDirection::DOWN;
 }
 
+constexpr int QUESTION_BALLOON = 1;  // RoopEmotions::Type::Question
+
+CharacterDirection Opposite(CharacterDirection d) {
+    switch (d) {
+        case CharacterDirection::UP: return CharacterDirection::DOWN;
+        case CharacterDirection::DOWN: return CharacterDirection::UP;
+        case CharacterDirection::LEFT: return CharacterDirection::RIGHT;
+        case CharacterDirection::RIGHT: return CharacterDirection::LEFT;
+    }
+    return CharacterDirection::UP;
+}
+
+ke::Vec2 Step(CharacterDirection d) {
+    switch (d) {
+        case CharacterDirection::UP: return {0, 1};
+        case CharacterDirection::DOWN: return {0, -1};
+        case CharacterDirection::LEFT: return {-1, 0};
+        case CharacterDirection::RIGHT: return {1, 0};
+    }
+    return {0, 0};
+}
+
 Destination DestinationOf(const RoomExit& e) {
     Destination d;
     if (auto ts = Transition::TargetSceneFromName(e.targetScene)) d.TargetScene = *ts;
@@ -34,6 +59,7 @@ Destination DestinationOf(const RoomExit& e) {
     d.SeBeforeTransition = e.seBeforeTransition;
     d.SeAfterTransition = e.seAfterTransition;
     d.IsFadeOutBgm = e.isFadeOutBgm;
+    d.closedLine = e.closedLine;
     return d;
 }
 
@@ -112,12 +138,25 @@ void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactor
                   c.status == "IDLE" ? Character::Status::IDLE : Character::Status::WALK);
     for (auto& p : map.props) SpawnSprite(objects, p.name, p.sprite, p.state, p.position);
     for (auto& e : map.exits) {
+        Destination destination = DestinationOf(e);
         if (e.door) {
             ke::GameObject* door = e.sprite.empty() ? &objects.addChild(e.name) : SpawnSprite(objects, e.name, e.sprite, "Closed", {e.area.center().x, e.area.y});
             if (e.sprite.empty()) door->setPosition(e.area.center());
-            door->addComponent<DoorEvent>().destination = DestinationOf(e);
+            auto& doorEvent = door->addComponent<DoorEvent>();
+            doorEvent.destination = destination;
+            // Searched from in front: a strip along its foot. Without handlers of its own it opens by itself.
+            auto& spot = Area(events, e.name + "Search", {e.area.x, e.area.y - 0.25f, e.area.w, 0.75f});
+            auto& search = spot.addComponent<SearchEvent>();
+            search._event.names = e.handlers.empty() ? std::vector<std::string>{OPEN_DOOR_HANDLER} : e.handlers;
+            search.EmotionType = QUESTION_BALLOON;
+            spot.addComponent<DoorSpot>().door = &doorEvent;
+        } else if (ke::SceneManager::instance().hasScene(destination.GetTargetScene())) {
+            Area(events, e.name, e.area).addComponent<TransitionEvent>().destination = destination;
         } else {
-            Area(events, e.name, e.area).addComponent<TransitionEvent>().destination = DestinationOf(e);
+            auto& closed = Area(events, e.name, e.area).addComponent<ClosedWay>();
+            closed.scene = destination.GetTargetScene();
+            if (!e.closedLine.empty()) closed.line = e.closedLine;
+            closed.backStep = Step(e.backStep >= 0 ? Direction(e.backStep) : Opposite(Direction(e.initialDirection)));
         }
     }
     for (auto& s : map.searchSpots) {
@@ -147,5 +186,10 @@ void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactor
     auto& flowchart = scene.createObject("Flowchart").addComponent<FlowchartComponent>();
     auto script = Assets::Find("dialogue/" + name + ".yarn");
     std::error_code ec;
-    if (std::filesystem::exists(script, ec)) flowchart.Load(name);
+    std::string source;
+    if (std::filesystem::exists(script, ec)) {
+        std::ifstream in(script, std::ios::binary);
+        source.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    flowchart.LoadSource(source + ClosedWaySource(), name + ".yarn");
 }

@@ -19,6 +19,7 @@
 #include "game/input/ControllerManager.hpp"
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"
+#include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/PlayerManager.hpp"
@@ -81,6 +82,15 @@ bool Stage::CallHandler(const std::string& name, const HandlerArgs& args, std::f
     ShowItemSelectWindow([this, use] { CallHandler(use); });
     if (done) done();
     return true;
+}
+
+Stage::Stage() {
+    // Doors whose map names no handler open and lead through by themselves.
+    Handler(OPEN_DOOR_HANDLER, [this] {
+        auto* spot = EventManager::Instance()->NearSearchEvent();
+        auto* door = spot ? spot->gameObject().getComponent<DoorSpot>() : nullptr;
+        if (door && door->door) OpenTheDoorEvent(*door->door);
+    });
 }
 
 void Stage::awake() {}
@@ -431,6 +441,10 @@ void Stage::GameOver(const std::string& scene, ke::Vec2 position, CharacterDirec
 // --- doors, camera, effects -----------------------------------------------------------------------
 
 void Stage::OpenTheDoorEvent(DoorEvent& door) {
+    if (!ke::SceneManager::instance().hasScene(door.GetTargetScene())) {
+        TurnBackFromClosedWay(door.destination.closedLine.empty() ? CLOSED_LINE : door.destination.closedLine, {0, 0});
+        return;
+    }
     if (auto* p = Player()) p->RoopEmotions()->Hide();
     GameManager::Instance()->PreTransition();
     ClearSearchEvent();
@@ -445,6 +459,25 @@ void Stage::OpenTheDoorEvent(DoorEvent& door) {
     if (door.IsFadeOutBgm())
         if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(1.0f);
     tm->FadeInTransition(door.GetTargetScene(), 0.75f, 0.5f);
+}
+
+void Stage::TurnBackFromClosedWay(const std::string& line, ke::Vec2 step) {
+    if (_turningBack || _state == State::TALK || !Player()) return;
+    startTask(ClosedWaySteps(line, step));
+}
+
+ke::Task Stage::ClosedWaySteps(std::string line, ke::Vec2 step) {
+    _turningBack = true;
+    if (_flowchart) _flowchart->SetStringVariable(CLOSED_WAY_VARIABLE, line);
+    FlowchartStart(Block(CLOSED_WAY_BLOCK), {.activate = false, .changeDir = false});
+    co_await ke::until([this] { return _state == State::IDLE; });
+    if (auto* p = Player(); p && (step.x != 0 || step.y != 0)) {
+        ke::Vec2 at = p->gameObject().position();
+        if (step.x != 0) co_await p->MoveX(at.x + step.x, Character::Speed::NORMAL);
+        else co_await p->MoveY(at.y + step.y, Character::Speed::NORMAL);
+    }
+    ForcefullyFlowchartFinishedAction();
+    _turningBack = false;
 }
 
 void Stage::ChangeCameraPosition(ke::Vec2 targetPos) {

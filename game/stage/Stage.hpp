@@ -29,6 +29,7 @@ class DoorEvent;
 class Stage : public ke::Component {
 public:
     enum class State { IDLE = 0, TALK = 1 };
+    Stage();
     static constexpr const char* PATH_GRAVE = "Prefabs/Objects/Grave";
     static constexpr const char* HAS_ITEMS_VARIABLE = "アイテムを持っているか";
     // The item-selection naming contract of room handlers.
@@ -129,7 +130,10 @@ public:
     void GameOver(const std::string& scene, ke::Vec2 position, CharacterDirection dir, const std::string& message);
 
     // --- doors, camera, effects ---
+    // A door into a scene the game does not have yet shows its closed line instead (ClosedWay.hpp).
     void OpenTheDoorEvent(DoorEvent& door);
+    // The player walked into a way to a room not in the game: the line, then a step back out.
+    void TurnBackFromClosedWay(const std::string& line, ke::Vec2 step);
     void ChangeCameraPosition(ke::Vec2 targetPos);
     ke::Task CameraMoveX(float x, CameraController::Speed speed = CameraController::Speed::RELAXED, ke::Ease ease = ke::Ease::Linear);
     ke::Task CameraMoveY(float y, CameraController::Speed speed = CameraController::Speed::NORMAL, ke::Ease ease = ke::Ease::Linear);
@@ -218,6 +222,8 @@ private:
     ke::Task Start();
     // Finds every declared part in the scene; logs each one the map lacks.
     void ResolveParts();
+    ke::Task ClosedWaySteps(std::string line, ke::Vec2 step);
+    bool _turningBack = false;
     static std::map<std::string, CommandFn>& Commands();
     static std::vector<std::string>& RoomVariables() {
         static std::vector<std::string> v;

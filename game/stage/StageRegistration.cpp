@@ -5,6 +5,7 @@
 #include "game/core/StateDump.hpp"
 #include "game/dialogue/TalkManager.hpp"
 #include "game/stage/StageServices.hpp"
+#include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
@@ -61,6 +62,11 @@ nlohmann::json RoomState() {
     room["reachingAreas"] = areas;
     room["doors"] = doors;
     room["transitions"] = transitions;
+    nlohmann::json closedWays = nlohmann::json::object();
+    std::vector<ClosedWay*> cw;
+    scene.collect(cw);
+    for (auto* c : cw) put(closedWays, c->gameObject().name(), {{"scene", c->scene}, {"position", pos(c->gameObject())}});
+    room["closedWays"] = closedWays;
     room["persons"] = persons;
     room["state"] = stage->CurrentState() == Stage::State::TALK ? "TALK" : "IDLE";
     return room;

@@ -78,21 +78,23 @@ PEOPLE = [
     ("_chicken", "Chicken", (-7, -1), "LEFT", "WALK", "ニワトリと会話"),
 ]
 
-# Walk-in passages: name, area, target scene, arrival, facing, sound, the handler of the line
-# shown while the room behind is not in the game yet.
+# Walk-in passages: name, area, target scene, arrival, facing, sound, and what they say while the
+# room behind is not in the game yet (None: the shared line).
 PASSAGES = [
-    ("_frontGate", (0, -7, 3, -6.25), "COURTYARD", "COURTYARD_1F_BIG_DOOR", "DOWN", "", "正面の門から出る"),
-    ("_backRoad", (0, 9, 3, 9.75), "CASTLE_1F_KINGS_THRONE", "CASTLE_1F_KINGS_THRONE_ENTRANCE", "UP", "", "奥の通路へ進む"),
-    ("_rightRoad", (14.5, -2, 16, 0), "CASTLE_1F_RIGHT", "CASTLE_1F_RIGHT_LEFT_ROAD", "RIGHT", "", "右の通路へ進む"),
-    ("_leftRoad", (-13, -2, -11.5, 0), "CASTLE_1F_LEFT", "CASTLE_1F_LEFT_RIGHT_ROAD", "LEFT", "", "左の通路へ進む"),
-    ("_rightRoad2F", (14.5, 6, 16, 8), "CASTLE_2F_RIGHT_PASSAGE", "CASTLE_2F_RIGHT_PASSAGE_LEFT_ROAD", "RIGHT", "", "2F右の通路へ進む"),
-    ("_leftRoad2F", (-13, 6, -11.5, 8), "CASTLE_2F_CHURCH", "CASTLE_2F_CHURCH_RIGHT_ROAD", "LEFT", "", "2F左の通路へ進む"),
-    ("_backStair2F", (0, 14.5, 3, 16), "CASTLE_3F_CENTER_PASSAGE", "CASTLE_3F_CENTER_PASSAGE_DOWN_STAIR", "UP", "system_stair", "3Fへの階段を上る"),
+    ("_frontGate", (0, -7, 3, -6.25), "COURTYARD", "COURTYARD_1F_BIG_DOOR", "DOWN", "", None),
+    ("_backRoad", (0, 9, 3, 9.75), "CASTLE_1F_KINGS_THRONE", "CASTLE_1F_KINGS_THRONE_ENTRANCE", "UP", "", None),
+    ("_rightRoad", (14.5, -2, 16, 0), "CASTLE_1F_RIGHT", "CASTLE_1F_RIGHT_LEFT_ROAD", "RIGHT", "", None),
+    ("_leftRoad", (-13, -2, -11.5, 0), "CASTLE_1F_LEFT", "CASTLE_1F_LEFT_RIGHT_ROAD", "LEFT", "", None),
+    ("_rightRoad2F", (14.5, 6, 16, 8), "CASTLE_2F_RIGHT_PASSAGE", "CASTLE_2F_RIGHT_PASSAGE_LEFT_ROAD", "RIGHT", "", None),
+    ("_leftRoad2F", (-13, 6, -11.5, 8), "CASTLE_2F_CHURCH", "CASTLE_2F_CHURCH_RIGHT_ROAD", "LEFT", "", None),
+    ("_backStair2F", (0, 14.5, 3, 16), "CASTLE_3F_CENTER_PASSAGE", "CASTLE_3F_CENTER_PASSAGE_DOWN_STAIR", "UP", "system_stair",
+     "上の階へ続く階段だ。この先はまだ進めない。"),
 ]
 
-# Big doors: name, door area, target scene, arrival, facing, search handler.
+# Big doors: name, door area, target scene, arrival, facing, the room's handler (None: the door
+# opens by itself).
 DOORS = [
-    ("_bigDoorRight2F", (6, 14, 8, 16), "CASTLE_2F_DAIJINS_ROOM", "CASTLE_2F_CENTER_RIGHT_ROOM_ENTRANCE", "UP", "大扉2F右を開ける"),
+    ("_bigDoorRight2F", (6, 14, 8, 16), "CASTLE_2F_DAIJINS_ROOM", "CASTLE_2F_CENTER_RIGHT_ROOM_ENTRANCE", "UP", None),
     ("_bigDoorLeft2F", (-5, 14, -3, 16), "CASTLE_2F_REFERENCE_ROOM", "CASTLE_2F_CENTER_LEFT_ROOM_ENTRANCE", "UP", "大扉2F左を開ける"),
 ]
 
@@ -104,14 +106,15 @@ for name, sprite, (x, y), d, st, handler in PEOPLE:
     room.character(name, sprite, x, y, d, st)
     if handler:
         room.spot(handler.replace("と話す", "").replace("と会話", ""), handler, x - 0.5, y, emotion="Talk", person=name)
-for name, (x0, y0, x1, y1), scene, pos, d, se, handler in PASSAGES:
+for name, (x0, y0, x1, y1), scene, pos, d, se, closed in PASSAGES:
+    extra = {"ClosedLine": closed} if closed else {}
     room.way(name, x0, y0, x1 - x0, y1 - y0, to=scene, at=pos, facing=d, SeBeforeTransition=se, SeAfterTransition="",
-             IsFadeOutBgm=False)
-    room.area(name + "Closed", handler, x0, y0, x1 - x0, y1 - y0)
+             IsFadeOutBgm=False, **extra)
 for name, (x0, y0, x1, y1), scene, pos, d, handler in DOORS:
+    extra = {"Handlers": handler} if handler else {}
     room.door(name, x0, y0, x1 - x0, y1 - y0, to=scene, at=pos, facing=d, sprite="DoorBig",
-              SeBeforeTransition="system_open_door", SeAfterTransition="system_close_wood_door0", IsFadeOutBgm=False)
-    room.spot(name + "Search", handler, x0, y0 - 0.25, x1 - x0, 0.75, emotion="Question")
+              SeBeforeTransition="system_open_door", SeAfterTransition="system_close_wood_door0", IsFadeOutBgm=False,
+              **extra)
 for i, (x, y) in enumerate(TORCHES):
     room.prop("_torch_%d" % i, "Torch", x, y, "Lit")
 for i, (x, y) in enumerate(POTS):

@@ -73,15 +73,13 @@ room.spot("ベッド", "ベッドを調べる", -4, 7.5, 1, 1.5)
 room.spot("つぼ", "つぼを調べる", 0, 8, 1, 1)
 room.spot("通気口", "通気口を調べる", -2, 9.8, 1, 0.8)
 room.spot("階段前の兵士", "階段前の兵士に話しかける", 19, 6, emotion="Talk", person="_entranceSoldier")
-room.spot("休憩室の扉", "休憩室の扉を調べる", 12, 2, emotion="Question")
 room.area("_foundBySoldierReachingEvent", "FoundBySoldier", 16.2, -3, 5.8, 8.5)
-# The ways on keep their real targets; each has a closed twin of the same size that the room
-# script switches on while the room beyond is not in the game (see WORLD.md).
+# The ways on keep their real targets; while the room beyond is not in the game they say so and
+# step the player back (the stairs are climbed eastwards: back is west).
 room.way("_leftRoad", -17, -2, 0.6, 3, to="CASTLE_B1_ROOM_1", at="CASTLE_B1_ROOM_1_RIGHT_ROAD", facing="LEFT")
-room.area("_leftRoadClosed", "左の通路へ進む", -17, -2, 0.6, 3)
 room.way("_upStair", 20.4, 7, 1.6, 3, to="CASTLE_1F_RIGHT", at="CASTLE_1F_RIGHT_DOWN_STAIR", facing="UP",
-         SeBeforeTransition="system_stair", IsFadeOutBgm=True)
-room.area("_upStairClosed", "上り階段を上る", 20.4, 7, 1.6, 3)
+         SeBeforeTransition="system_stair", IsFadeOutBgm=True, BackStep="LEFT")
+# The door opens by itself (it names no handler).
 room.door("_restRoomDoor", 12, 2, 1, 1, to="CASTLE_B1_REST_ROOM", at="CASTLE_B1_REST_ROOM_ENTRANCE", facing="UP",
           sprite="DoorWood", SeBeforeTransition="system_open_wood_door0", SeAfterTransition="system_close_wood_door0",
           IsFadeOutBgm=False)

@@ -21,26 +21,6 @@ namespace {
 using Speed = Character::Speed;
 using Emotion = OnceEmotions::Type;
 
-// The walk-in ways out of the hall: the passage, its closed twin, the handler of the twin, whether
-// it is the stair (its own line) and the step back into the hall.
-struct Passage {
-    const char* name;
-    const char* closed;
-    const char* handler;
-    bool stair;
-    ke::Vec2 back;
-};
-const Passage PASSAGES[] = {
-    {"_frontGate", "_frontGateClosed", "正面の門から出る", false, {0, 1}},
-    {"_backRoad", "_backRoadClosed", "奥の通路へ進む", false, {0, -1}},
-    {"_rightRoad", "_rightRoadClosed", "右の通路へ進む", false, {-1, 0}},
-    {"_leftRoad", "_leftRoadClosed", "左の通路へ進む", false, {1, 0}},
-    {"_rightRoad2F", "_rightRoad2FClosed", "2F右の通路へ進む", false, {-1, 0}},
-    {"_leftRoad2F", "_leftRoad2FClosed", "2F左の通路へ進む", false, {1, 0}},
-    {"_backStair2F", "_backStair2FClosed", "3Fへの階段を上る", true, {0, -1}},
-};
-
-bool SceneInGame(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
 }  // namespace
 
 Castle_1F_Center::Castle_1F_Center() {
@@ -54,9 +34,8 @@ Castle_1F_Center::Castle_1F_Center() {
     Handler("ライバル魔法使いと話す", [this] { FlowchartStart(会話_ライバル魔法使い); });
     // Control comes back at the end of the run-off, or from the block when the chicken stays.
     Handler("ニワトリと会話", [this] { FlowchartStart(会話_ニワトリ, {.activate = false}); });
-    Handler("大扉2F右を開ける", [this] { OpenDoorOrSayClosed(*_bigDoorRight2F); });
     Handler("大扉2F左を開ける", [this] {
-        if (_isLeftDoorActive) OpenDoorOrSayClosed(*_bigDoorLeft2F);
+        if (_isLeftDoorActive) OpenTheDoorEvent(*_bigDoorLeft2F);
         else FlowchartStart(会話_大扉2F左は閉まっている, {.changeDir = false});
     });
 
@@ -75,12 +54,6 @@ Castle_1F_Center::Castle_1F_Center() {
     Handler("ShowSoldierAEmotionQuestion", [this] { _soldierA->OnceEmotions()->Show(Emotion::Question, true); });
     // The block of a talk that gives control back although it was started to keep the player still.
     Handler("操作を戻す", HandlerEnd::GivesControl(), [this] { ActivateAfterEvent(); });
-
-    for (const auto& p : PASSAGES) {
-        const Block* line = p.stair ? &会話_階段はまだ上れない : &会話_この先へは進めない;
-        ke::Vec2 back = p.back;
-        Handler(p.handler, [this, line, back] { startTask(TurnBack(*line, back)); });
-    }
 }
 
 // --- the start -----------------------------------------------------------------------------------
@@ -90,7 +63,6 @@ ke::Task Castle_1F_Center::Enter() {
     _daijin->SetActive(false);
     _soldierF->SetActive(false);
     _chicken->SetActive(false);
-    PreparePassages();
 
     const bool openingEnds = HasEvent(EventName::オープニングを終える);
     const bool monsterReport = HasEvent(EventName::中庭に魔物が現れる);
@@ -188,39 +160,6 @@ ke::Task Castle_1F_Center::ニワトリを見つける() {
     co_await _chicken->MoveX(-11.5f, Speed::VERY_FAST);
     _chicken->SetActive(false);
     CompleteQuest(QuestName::ニワトリを見つける_2);
-    ForcefullyFlowchartFinishedAction();
-}
-
-// --- the ways on ---------------------------------------------------------------------------------
-
-void Castle_1F_Center::PreparePassages() {
-    auto* scene = gameObject().scene();
-    for (const auto& p : PASSAGES) {
-        auto* way = scene->findDeep(p.name);
-        auto* closed = scene->findDeep(p.closed);
-        auto* exit = way ? way->getComponent<TransitionEvent>() : nullptr;
-        bool open = exit && SceneInGame(exit->destination.GetTargetScene());
-        if (way) way->setActive(open);
-        if (closed)
-            if (auto* r = closed->getComponent<ReachingEvent>()) open ? r->Inactive() : r->Active();
-    }
-}
-
-void Castle_1F_Center::OpenDoorOrSayClosed(DoorEvent& door) {
-    if (SceneInGame(door.GetTargetScene())) OpenTheDoorEvent(door);
-    else FlowchartStart(会話_この先へは進めない, {.changeDir = false});
-}
-
-ke::Task Castle_1F_Center::TurnBack(const Block& block, ke::Vec2 step) {
-    auto* p = Player();
-    if (!p || CurrentState() == State::TALK) co_return;
-    FlowchartStart(block, {.activate = false, .changeDir = false});
-    co_await ke::until([this] { return CurrentState() == State::IDLE; });
-    if ((p = Player())) {
-        ke::Vec2 at = p->gameObject().position();
-        if (step.x != 0) co_await p->MoveX(at.x + step.x, Speed::NORMAL);
-        else co_await p->MoveY(at.y + step.y, Speed::NORMAL);
-    }
     ForcefullyFlowchartFinishedAction();
 }
 

@@ -3,7 +3,6 @@
 // ends, where a continued game of the hero and most restarts arrive, where the soldier reports the
 // monster in the courtyard (and the story moves to the fighter in the jail), and where the runaway
 // chicken is seen for the second time.
-#include "engine/core/Math.hpp"
 #include "engine/core/Task.hpp"
 #include "game/stage/Stage.hpp"
 
@@ -29,9 +28,7 @@ private:
     const Block 会話_ニワトリ = UsesBlock("ニワトリ", {.activate = false});
     const Block イベント_オープニングを終える = UsesBlock("オープニングを終える", {.activate = false});
     const Block イベント_中庭に魔物が出現する = UsesBlock("中庭に魔物が出現する", {.activate = false});
-    // The lines of the ways on that lead to rooms not open yet, and of the locked left door.
-    const Block 会話_この先へは進めない = UsesBlock("この先へは進めない");
-    const Block 会話_階段はまだ上れない = UsesBlock("階段はまだ上れない");
+    // The left door before the courtyard battle.
     const Block 会話_大扉2F左は閉まっている = UsesBlock("大扉2F左は閉まっている");
 
     Part<Npc> _daijin = Needs<Npc>("_daijin");
@@ -43,7 +40,6 @@ private:
     Part<Npc> _rivalFighter = Needs<Npc>("_rivalFighter");
     Part<Npc> _rivalWitch = Needs<Npc>("_rivalWitch");
     Part<Npc> _chicken = Needs<Npc>("_chicken");
-    Part<DoorEvent> _bigDoorRight2F = Needs<DoorEvent>("_bigDoorRight2F");
     Part<DoorEvent> _bigDoorLeft2F = Needs<DoorEvent>("_bigDoorLeft2F");
     Part<ke::GameObject> _monsterEventCameraPosition = Needs<ke::GameObject>("_monsterEventCameraPosition");
 
@@ -53,12 +49,6 @@ private:
     ke::Task 中庭に魔物が出現するイベント開始();
     ke::Task 中庭に魔物が出現するイベント終了();
     ke::Task ニワトリを見つける();
-
-    // The ways on: a walk-in passage whose room is in the game leads there; otherwise its
-    // closed twin shows a line and the player steps back into the hall.
-    void PreparePassages();
-    void OpenDoorOrSayClosed(DoorEvent& door);
-    ke::Task TurnBack(const Block& block, ke::Vec2 step);
 
     bool _isLeftDoorActive = false;
 };

@@ -25,20 +25,6 @@ constexpr FurnitureMarker FURNITURE[] = {{"_bedSigurd", "bed_jail"}, {"_bedThief
                                    {"_barrel_0", "barrel"},    {"_barrel_1", "barrel"},   {"_crate_0", "crate"},
                                    {"_crate_1", "crate"},      {"_skeleton", "skeleton"}};
 
-// The walk-in ways out, their closed twins, the handler of the twin and the step back.
-struct Way {
-    const char* name;
-    const char* closed;
-    const char* handler;
-    ke::Vec2 back;
-};
-const Way WAYS[] = {
-    {"_leftRoad", "_leftRoadClosed", "左の通路へ進む", {1, 0}},
-    {"_upStair", "_upStairClosed", "上り階段を上る", {-1, 0}},
-};
-
-bool SceneInGame(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
-
 void PlaySe(const char* name) {
     if (auto* a = AudioManager::InstanceIfPresent()) a->PlaySE(name);
 }
@@ -123,38 +109,6 @@ Castle_B1_Jail::Castle_B1_Jail() {
                  GameOverMessage::兵士に見つかる);
     });
 
-    // The ways on: open when the room beyond is in the game, otherwise a line and a step back.
-    Handler("休憩室の扉を調べる", [this] {
-        if (SceneInGame(_restRoomDoor->GetTargetScene())) OpenTheDoorEvent(*_restRoomDoor);
-        else FlowchartStart(この先はまだ進めない, {.changeDir = false});
-    });
-    for (const auto& w : WAYS) Handler(w.handler, [this, &w] { startTask(TurnBack(w.back)); });
-}
-
-void Castle_B1_Jail::PrepareWays() {
-    auto& scene = *gameObject().scene();
-    for (const auto& w : WAYS) {
-        auto* way = scene.findDeep(w.name);
-        auto* closed = scene.findDeep(w.closed);
-        auto* exit = way ? way->getComponent<TransitionEvent>() : nullptr;
-        bool open = exit && SceneInGame(exit->destination.GetTargetScene());
-        if (way) way->setActive(open);
-        if (closed)
-            if (auto* r = closed->getComponent<ReachingEvent>()) open ? r->Inactive() : r->Active();
-    }
-}
-
-ke::Task Castle_B1_Jail::TurnBack(ke::Vec2 step) {
-    auto* p = Player();
-    if (!p || CurrentState() == State::TALK) co_return;
-    FlowchartStart(この先はまだ進めない, {.activate = false, .changeDir = false});
-    co_await ke::until([this] { return CurrentState() == State::IDLE; });
-    if ((p = Player())) {
-        ke::Vec2 at = p->gameObject().position();
-        if (step.x != 0) co_await p->MoveX(at.x + step.x, Character::Speed::NORMAL);
-        else co_await p->MoveY(at.y + step.y, Character::Speed::NORMAL);
-    }
-    ForcefullyFlowchartFinishedAction();
 }
 
 void Castle_B1_Jail::PutUpFurniture() {
@@ -192,7 +146,6 @@ void Castle_B1_Jail::SetKeyShown(bool shown) {
 ke::Task Castle_B1_Jail::Enter() {
     // The shut door is part of the bars: it blocks the way until it is opened.
     if (!_closedDoor->getComponent<ke::BoxCollider2D>()) _closedDoor->addComponent<ke::BoxCollider2D>(ke::Vec2{1, 1}, ke::Vec2{0, 0.5f});
-    PrepareWays();
     PutUpFurniture();
     LightTheRoom();
     // The cell door is shut whenever the room is entered.

@@ -37,8 +37,6 @@ private:
     const Block シグルドの牢屋の扉 = UsesBlock("シグルドの牢屋の扉");
     const Block 右の牢屋の扉 = UsesBlock("右の牢屋の扉");
     const Block 左の牢屋の扉 = UsesBlock("左の牢屋の扉");
-    // The ways out whose rooms are not open yet.
-    const Block この先はまだ進めない = UsesBlock("この先はまだ進めない");
 
     Part<Npc> _soldier = Needs<Npc>("_soldier");
     Part<Npc> _entranceSoldier = Needs<Npc>("_entranceSoldier");
@@ -50,7 +48,6 @@ private:
     Part<SearchEvent> _keySearchEvent = Needs<SearchEvent>("_keySearchEvent");
     Part<SearchEvent> _sigurdDoorEvent = Needs<SearchEvent>("_sigurdDoorEvent");
     Part<ReachingEvent> _foundBySoldierReachingEvent = Needs<ReachingEvent>("_foundBySoldierReachingEvent");
-    Part<DoorEvent> _restRoomDoor = Needs<DoorEvent>("_restRoomDoor");
     // Beds, barrels and the like: the markers where their pictures go, with the picture.
     struct Furniture {
         Part<ke::GameObject> marker;
@@ -58,8 +55,6 @@ private:
     };
     std::vector<Furniture> _furniture;
 
-    void PrepareWays();
-    ke::Task TurnBack(ke::Vec2 step);
     void PutUpFurniture();
     void LightTheRoom();
     void SetKeyShown(bool shown);

@@ -121,7 +121,7 @@ TEST(RoomRegistry, EveryStoryRoomRegistersItselfAndDescribesWhatItUsesWithoutRun
     };
     const Case cases[] = {
         {SceneName::CASTLE_B1_JAIL, PartKind::Character, "_touzoku", "カギ", "カギを調べる"},
-        {SceneName::CASTLE_B1_JAIL, PartKind::SearchSpot, "_keySearchEvent", "この先はまだ進めない", "盗賊から伝言を頼まれる"},
+        {SceneName::CASTLE_B1_JAIL, PartKind::SearchSpot, "_keySearchEvent", "ベッド", "盗賊から伝言を頼まれる"},
         {SceneName::CASTLE_1F_CENTER, PartKind::Character, "_chicken", "ニワトリ", "ニワトリと会話"},
         {SceneName::CASTLE_1F_CENTER, PartKind::Door, "_bigDoorLeft2F", "大扉2F左は閉まっている", "大扉2F左を開ける"},
     };
