@@ -94,28 +94,33 @@ TEST_F(Checker, FindsAMisspeltHandlerBlockAndTargetPosition) {
 // --- the fixture rooms (content_fixtures/): what a room script asks of its map and dialogue ------
 
 namespace {
-// The jail of the fixtures: needs a search spot, an object and a character its map lacks (the last
-// one is there, but as a way); starts five blocks keeping control, one of them handing it on.
-class FixtureJail : public Stage {
+// The jail of the fixtures, as it should be: its guard and door, five blocks started keeping
+// control (one of them hands it on through a handler), one talk that hands it back.
+class SoundJail : public Stage {
 public:
     Part<Npc> _guard = Needs<Npc>("_guard");
     Part<DoorEvent> _door = Needs<DoorEvent>("_restRoomDoor");
-    Part<SearchEvent> _missing = Needs<SearchEvent>("_missingSpot");
-    Part<ke::GameObject> _torch = Needs<ke::GameObject>("_torch");
-    Part<Npc> _road = Needs<Npc>("_leftRoad");
     const Block 見張り = UsesBlock("見張り", {.activate = false});
     const Block 罠 = UsesBlock("罠", {.activate = false});
     const Block 扉 = UsesBlock("扉", {.activate = false});
     const Block 宝箱 = UsesBlock("宝箱", {.activate = false});
     const Block 宝箱の中身 = UsesBlock("宝箱の中身");
     const Block 会話 = UsesBlock("会話");
-    FixtureJail() {
+    SoundJail() {
         Handler("見張りと話す", [this] { FlowchartStart(見張り); });
         Handler("罠を踏む", [this] { FlowchartStart(罠); });
         Handler("操作を戻す", HandlerEnd::GivesControl(), [this] { ActivateAfterEvent(); });
         Handler("捕まる", HandlerEnd::ChangesScene(), [] {});
         Handler("宝箱を開ける", HandlerEnd::StartsBlock(宝箱の中身), [this] { FlowchartStart(宝箱の中身, {.activate = false}); });
     }
+};
+// The same script asking for a search spot, an object and a character its map lacks (the last one
+// is there, but as a way).
+class FixtureJail : public SoundJail {
+public:
+    Part<SearchEvent> _missing = Needs<SearchEvent>("_missingSpot");
+    Part<ke::GameObject> _torch = Needs<ke::GameObject>("_torch");
+    Part<Npc> _road = Needs<Npc>("_leftRoad");
 };
 class FixtureRoom : public Stage {};
 
@@ -184,25 +189,8 @@ TEST_F(Fixtures, TheMendedRoomPasses) {
     mend("dialogue/Castle_B1_Jail.yarn", "    レイン: なんでもない。\n", "    レイン: なんでもない。\n    <<run 操作を戻す>>\n");
     mend("dialogue/Castle_B1_Jail.yarn", "<<run DeactivateAfterEvent>>\n", "");
     mend("dialogue/Castle_B1_Jail.yarn", "空っぽだ。\n", "空っぽだ。\n<<run 捕まる>>\n");
-    struct Plain : Stage {
-        Part<Npc> _guard = Needs<Npc>("_guard");
-        Part<DoorEvent> _door = Needs<DoorEvent>("_restRoomDoor");
-        const Block 見張り = UsesBlock("見張り", {.activate = false});
-        const Block 罠 = UsesBlock("罠", {.activate = false});
-        const Block 扉 = UsesBlock("扉", {.activate = false});
-        const Block 宝箱 = UsesBlock("宝箱", {.activate = false});
-        const Block 宝箱の中身 = UsesBlock("宝箱の中身");
-        const Block 会話 = UsesBlock("会話");
-        Plain() {
-            Handler("見張りと話す", [this] { FlowchartStart(見張り); });
-            Handler("罠を踏む", [this] { FlowchartStart(罠); });
-            Handler("操作を戻す", HandlerEnd::GivesControl(), [this] { ActivateAfterEvent(); });
-            Handler("捕まる", HandlerEnd::ChangesScene(), [] {});
-            Handler("宝箱を開ける", HandlerEnd::StartsBlock(宝箱の中身), [this] { FlowchartStart(宝箱の中身, {.activate = false}); });
-        }
-    };
     ContentScope scope;
-    scope.rooms = {{"Castle_B1_Jail", Factory<Plain>()}};
+    scope.rooms = {{"Castle_B1_Jail", Factory<SoundJail>()}};
     scope.arrivals = {{"the jump to the middle", "Castle_B1_Jail", {3.5f, 2}}};
     EXPECT_EQ(check(scope), "");
 }
