@@ -197,7 +197,7 @@ void AddFigures(Table& t) {
         if (a.size() > 2 && a[2] != "silent") return Refuse("Emotion", a, "the third word can only be \"silent\"");
         if (!FigureEmotion(s, a[0], *type, a.size() < 3)) Refuse("Emotion", a, "no figure named " + a[0] + " in " + Scene(s));
     });
-    NowWith(t, "Face", "FIGURE UP|DOWN|LEFT|RIGHT", [](Stage& s, const HandlerArgs& a) {
+    NowWith(t, "Face", "FIGURE DIRECTION", [](Stage& s, const HandlerArgs& a) {
         if (!Words("Face", a, 2, 2)) return;
         auto dir = CharacterDirectionFromName(a[1]);
         if (!dir) return Refuse("Face", a, "\"" + a[1] + "\" is not UP, DOWN, LEFT or RIGHT");
@@ -280,7 +280,7 @@ void AddMusic(Table& t) {
         else if (a[0] == "slow") { if (m) m->ToSlowPitchBGM(); }
         else Refuse("PitchBGM", a, "\"" + a[0] + "\" is not normal, fast or slow");
     });
-    NowWith(t, "PlayBGM", "NAME [SECONDS]", [](Stage&, const HandlerArgs& a) {
+    NowWith(t, "PlayBGM", "MUSIC [SECONDS]", [](Stage&, const HandlerArgs& a) {
         if (!Words("PlayBGM", a, 1, 2)) return;
         auto seconds = a.size() > 1 ? Number(a[1]) : std::optional(AudioManager::TIME_TO_FADE);
         if (!seconds || *seconds < 0) return Refuse("PlayBGM", a, "\"" + a[1] + "\" is not seconds");
@@ -464,4 +464,121 @@ FigureGestures& FigureGestures::Faces(const std::string& prefix) {
     Face(prefix + "Left", CharacterDirection::LEFT);
     Face(prefix + "Right", CharacterDirection::RIGHT);
     return *this;
+}
+
+// --- checking the words without running ------------------------------------------------------------
+
+namespace {
+// What a word of a usage stands for.
+bool Fits(const std::string& kind, const std::string& word, const BuiltInLookups& look, std::string& why) {
+    auto number = [&] {
+        if (Number(word)) return true;
+        why = "\"" + word + "\" is not a number";
+        return false;
+    };
+    if (kind == "FIGURE" || kind == "NAME") {
+        if (!look.object || look.object(word) || (kind == "FIGURE" && word == "Player")) return true;
+        why = "the map has no object named " + word;
+        return false;
+    }
+    if (kind == "MUSIC") {
+        if (!look.music || look.music(word)) return true;
+        why = "no music named " + word;
+        return false;
+    }
+    if (kind == "TYPE") {
+        if (EmotionType(word)) return true;
+        why = "\"" + word + "\" is not a balloon (Bikkuri, Question, Find, ...)";
+        return false;
+    }
+    if (kind == "DIRECTION") {
+        if (CharacterDirectionFromName(word)) return true;
+        why = "\"" + word + "\" is not UP, DOWN, LEFT or RIGHT";
+        return false;
+    }
+    if (kind == "EASE") {
+        if (Eases().count(word)) return true;
+        why = "\"" + word + "\" is not an ease (Linear, OutSine, ...)";
+        return false;
+    }
+    if (kind == "SPEED") {
+        if (WalkSpeed(word) || CameraSpeed(word)) return true;
+        why = "\"" + word + "\" is not a speed (SLOW, NORMAL, FAST, ...)";
+        return false;
+    }
+    if (kind.find('|') != std::string::npos) {  // words to choose from: "SPEED|SECONDS", "on|off"
+        std::string first;
+        size_t a = 0;
+        for (size_t b = 0; b <= kind.size(); ++b)
+            if (b == kind.size() || kind[b] == '|') {
+                std::string k = kind.substr(a, b - a), ignored;
+                if (k == word || Fits(k, word, look, ignored)) return true;
+                a = b + 1;
+            }
+        why = "\"" + word + "\" is not " + kind;
+        return false;
+    }
+    if (kind == "silent") {
+        if (word == kind) return true;
+        why = "\"" + word + "\" can only be \"silent\"";
+        return false;
+    }
+    return number();  // X, Y, SECONDS, TIMES, COUNT, ALPHA, INTENSITY, LEVEL...
+}
+}  // namespace
+
+std::string CheckBuiltInWords(const std::string& name, const HandlerArgs& args, const BuiltInLookups& look) {
+    const BuiltInHandler* h = FindBuiltInHandler(name);
+    if (!h) return {};
+    // The usage: words in order, those in [ ] optional, "NAME..." one or more.
+    struct Token {
+        std::string kind;
+        bool optional = false, many = false;
+    };
+    std::vector<Token> tokens;
+    bool inOptional = false;
+    std::string cur;
+    auto flush = [&](bool closing) {
+        if (!cur.empty()) {
+            Token t{cur, inOptional, false};
+            if (t.kind.size() > 3 && t.kind.compare(t.kind.size() - 3, 3, "...") == 0) {
+                t.kind.resize(t.kind.size() - 3);
+                t.many = true;
+            }
+            tokens.push_back(t);
+        }
+        cur.clear();
+        if (closing) inOptional = false;
+    };
+    for (char c : h->usage) {
+        if (c == '[') inOptional = true;
+        else if (c == ']') flush(true);
+        else if (c == ' ') flush(false);
+        else cur += c;
+    }
+    flush(false);
+    size_t t = 0;
+    bool manyUsed = false;  // the current "NAME..." token has taken a word
+    std::string why;
+    for (const std::string& word : args) {
+        std::string first;  // why the first place tried does not take the word
+        for (;;) {
+            if (t == tokens.size())
+                return !first.empty() ? first : "too many words: takes " + (h->usage.empty() ? std::string("none") : h->usage);
+            const Token& token = tokens[t];
+            why.clear();
+            if (Fits(token.kind, word, look, why)) {
+                if (token.many) manyUsed = true;
+                else ++t;
+                break;
+            }
+            if (!token.optional && !(token.many && manyUsed)) return why;
+            if (first.empty()) first = why;
+            ++t;  // an optional word left out, or the end of a run of names
+            manyUsed = false;
+        }
+    }
+    for (size_t i = t; i < tokens.size(); ++i)
+        if (!tokens[i].optional && !(i == t && manyUsed)) return "too few words: takes " + h->usage;
+    return {};
 }

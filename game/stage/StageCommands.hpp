@@ -42,6 +42,15 @@ struct BuiltInCommandInfo {
 // Every built-in handler, sorted by name.
 std::vector<BuiltInCommandInfo> BuiltInStageCommands();
 
+// Checks the words of a built-in handler as written in a dialogue, without a stage: the count, and
+// each word against its place in the usage (a figure or object the map has, a balloon, a
+// direction, an ease, a speed, a number, a music clip). Empty when they fit or the name is not a
+// built-in one; else what is wrong. `object` and `music` may be left empty (not checked).
+struct BuiltInLookups {
+    std::function<bool(const std::string&)> object, music;
+};
+std::string CheckBuiltInWords(const std::string& name, const HandlerArgs& args, const BuiltInLookups& look = {});
+
 // Runs a handler on the stage: at once, then `done`; or its sequence on the stage, `done` when it
 // ends (not at all when the stage goes first). The handler is copied, so it may replace itself.
 bool RunStageHandler(Stage& stage, StageHandler handler, const HandlerArgs& args, std::function<void()> done);

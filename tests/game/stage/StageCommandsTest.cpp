@@ -253,3 +253,46 @@ TEST_F(StageCommands, StringVariablesAreReadByName) {
     EXPECT_EQ(stage().GetStringVariable("怪しい人"), "大臣");
     ReadToEnd();
 }
+
+TEST(BuiltInStageCommands, WordsAreCheckedWithoutRunningAgainstTheMap) {
+    BuiltInLookups look;
+    look.object = [](const std::string& n) { return n == "_king" || n == "_torch" || n == "_rock"; };
+    look.music = [](const std::string& n) { return n == "Castle"; };
+    struct Case {
+        const char* name;
+        HandlerArgs args;
+        std::string fault;  // a part of the message; empty: fits
+    } cases[] = {
+        {"Jump", {"_king"}, ""},
+        {"Jump", {"Player", "1"}, ""},
+        {"Jump", {"_queen"}, "no object named _queen"},
+        {"Jump", {}, "too few words"},
+        {"Jump", {"_king", "2", "3"}, "too many words"},
+        {"Emotion", {"_king", "Bikkuri", "silent"}, ""},
+        {"Emotion", {"_king", "Bikuri"}, "not a balloon"},
+        {"Emotion", {"_king", "Dots", "quiet"}, "can only be \"silent\""},
+        {"Face", {"_king", "NORTH"}, "not UP, DOWN, LEFT or RIGHT"},
+        {"CameraMoveX", {"3.5"}, ""},
+        {"CameraMoveX", {"3.5", "OutSine", "2"}, ""},
+        {"CameraMoveX", {"3.5", "FAST"}, ""},
+        {"CameraMoveX", {"3.5", "Sideways"}, "\"Sideways\" is not"},
+        {"MoveX", {"_king", "left"}, "not a number"},
+        {"Show", {"_king", "_torch", "_rock"}, ""},
+        {"Hide", {"_king", "_ghost"}, "no object named _ghost"},
+        {"Hide", {}, "too few words"},
+        {"PlayBGM", {"Castle", "2"}, ""},
+        {"PlayBGM", {"Disco"}, "no music named Disco"},
+        {"PitchBGM", {"fast"}, ""},
+        {"PitchBGM", {"faster"}, "not normal|fast|slow"},
+        {"SetCollider", {"_rock", "false"}, ""},
+        {"Light", {"_torch", "dim"}, "not on|off"},
+        {"FadeDisplay", {}, ""},
+        {"JumpPlayer", {"high"}, "too many words: takes none"},
+        {"宝箱を開ける", {"anything"}, ""},  // not a built-in: the room's own
+    };
+    for (const Case& c : cases) {
+        std::string got = CheckBuiltInWords(c.name, c.args, look);
+        if (c.fault.empty()) EXPECT_EQ(got, "") << c.name;
+        else EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
+    }
+}
