@@ -8,20 +8,12 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;
 using Speed = Character::Speed;
 using Status = Character::Status;
-
-namespace {
-// The balloons the dialogue shows, each with its sound.
-struct BalloonHandler {
-    const char* name;
-    Part<Npc> Opening_Courtyard::*who;
-    Emotion type;
-};
-}  // namespace
 
 Opening_Courtyard::Opening_Courtyard() {
     Handler("二人移動", HandlerEnd::StartsBlock(オープニング_1), [this] { startTask(二人移動()); });
@@ -33,18 +25,12 @@ Opening_Courtyard::Opening_Courtyard() {
     Handler("ChangeManDirectionRight", [this] {
         if (_young_man) _young_man->ChangeAnimation(CharacterDirection::RIGHT, Status::WALK);
     });
-    static const BalloonHandler BALLOONS[] = {
-        {"ShowOldManEmotionDots", &Opening_Courtyard::_oldMan, Emotion::Dots},
-        {"ShowMysteriousManEmotionDots", &Opening_Courtyard::_mysteriousMan, Emotion::Dots},
-        {"ShowWomanEmotionFind", &Opening_Courtyard::_young_woman, Emotion::Find},
-        {"ShowWomanEmotionBikkuri", &Opening_Courtyard::_young_woman, Emotion::Bikkuri},
-        {"ShowWomanEmotionQuestion", &Opening_Courtyard::_young_woman, Emotion::Question},
-        {"ShowWomanEmotionHeart", &Opening_Courtyard::_young_woman, Emotion::Heart},
-        {"ShowManEmotionFind", &Opening_Courtyard::_young_man, Emotion::Find},
-        {"ShowManEmotionQuestion", &Opening_Courtyard::_young_man, Emotion::Question},
-        {"ShowManEmotionBikkuri", &Opening_Courtyard::_young_man, Emotion::Bikkuri},
-    };
-    for (const auto& b : BALLOONS) Handler(b.name, [this, &b] { Prologue::Balloon((this->*b.who).get(), b.type); });
+    // The balloons the dialogue shows, each with its sound.
+    FigureGestures(*this, "_oldMan").Emotions("ShowOldManEmotion", {Emotion::Dots});
+    FigureGestures(*this, "_mysteriousMan").Emotions("ShowMysteriousManEmotion", {Emotion::Dots});
+    FigureGestures(*this, "_young_woman")
+        .Emotions("ShowWomanEmotion", {Emotion::Find, Emotion::Bikkuri, Emotion::Question, Emotion::Heart});
+    FigureGestures(*this, "_young_man").Emotions("ShowManEmotion", {Emotion::Find, Emotion::Question, Emotion::Bikkuri});
 }
 
 ke::Task Opening_Courtyard::Enter() {

@@ -6,6 +6,7 @@
 #include "game/characters/Player.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/stage/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 #include "game/ui/StoryCanvas.hpp"
@@ -39,9 +40,7 @@ Opening_Jail::Opening_Jail() {
     Handler("Phase_1", HandlerEnd::StartsBlock(CHART_2), [this] { startTask(Phase_1()); });
     Handler("Phase_2", HandlerEnd::ChangesScene(), [this] { startTask(Phase_2()); });
     Handler("城内部へ移動する", HandlerEnd::ChangesScene(), [this] { 城内部へ移動する(); });
-    Handler("ShowSigurdEmotionDots", [this] { Prologue::Balloon(_sigurd.get(), Emotion::Dots); });
-    Handler("ShowSigurdEmotionQuestion", [this] { Prologue::Balloon(_sigurd.get(), Emotion::Question); });
-    Handler("ShowSigurdEmotionBikkuri", [this] { Prologue::Balloon(_sigurd.get(), Emotion::Bikkuri); });
+    FigureGestures(*this, "_sigurd").Emotions("ShowSigurdEmotion", {Emotion::Dots, Emotion::Question, Emotion::Bikkuri});
 }
 
 ke::Task Opening_Jail::Enter() {

@@ -4,6 +4,7 @@
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;
@@ -13,15 +14,8 @@ using Status = Character::Status;
 Opening_KingsThrone::Opening_KingsThrone() {
     Handler("Phase_1", HandlerEnd::ChangesScene(), [this] { startTask(Phase_1()); });
     Handler("地下牢へ移動する", HandlerEnd::ChangesScene(), [this] { 地下牢へ移動する(); });
-    Handler("ShowKingEmotionBikkuri", [this] { Prologue::Balloon(_king.get(), Emotion::Bikkuri); });
-    Handler("ShowKingEmotionDots", [this] { Prologue::Balloon(_king.get(), Emotion::Dots); });
-    Handler("ShowDaijinEmotionBikkuri", [this] { Prologue::Balloon(_daijin.get(), Emotion::Bikkuri); });
-    Handler("JumpKing", [this] {
-        if (_king) _king->Jump(2, 0.3f, 0.25f);
-    });
-    Handler("JumpDaijin", [this] {
-        if (_daijin) _daijin->Jump(2, 0.3f, 0.25f);
-    });
+    FigureGestures(*this, "_king").Jump("JumpKing").Emotions("ShowKingEmotion", {Emotion::Bikkuri, Emotion::Dots});
+    FigureGestures(*this, "_daijin").Jump("JumpDaijin").Emotions("ShowDaijinEmotion", {Emotion::Bikkuri});
 }
 
 ke::Task Opening_KingsThrone::Enter() {

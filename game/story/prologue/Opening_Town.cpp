@@ -5,32 +5,13 @@
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/stage/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;
 using Speed = Character::Speed;
 using Status = Character::Status;
-
-namespace {
-struct FigureHandler {
-    const char* name;
-    Part<Npc> Opening_Town::*who;
-};
-struct DirectionName {
-    const char* suffix;
-    CharacterDirection dir;
-};
-constexpr DirectionName DIRECTIONS[] = {{"Right", CharacterDirection::RIGHT},
-                                        {"Left", CharacterDirection::LEFT},
-                                        {"Up", CharacterDirection::UP},
-                                        {"Down", CharacterDirection::DOWN}};
-struct BalloonHandler {
-    const char* name;
-    Part<Npc> Opening_Town::*who;
-    Emotion type;
-};
-}  // namespace
 
 Opening_Town::Opening_Town() {
     Handler("Chart_1", HandlerEnd::StartsBlock(CHART_1), [this] { startTask(Chart_1()); });
@@ -47,29 +28,15 @@ Opening_Town::Opening_Town() {
         Prologue::Balloon(_hero.get(), Emotion::Dots);
         Prologue::Balloon(_nakedFighter.get(), Emotion::Dots);
     });
-    // HeroChangeDirectionRight ... NakedFighterChangeDirectionUp: the figure turns, standing.
-    static const FigureHandler FIGURES[] = {{"Hero", &Opening_Town::_hero},
-                                            {"Fighter", &Opening_Town::_fighter},
-                                            {"NakedFighter", &Opening_Town::_nakedFighter}};
-    for (const auto& f : FIGURES)
-        for (const auto& d : DIRECTIONS)
-            Handler(std::string(f.name) + "ChangeDirection" + d.suffix, [this, &f, &d] {
-                if (Npc* who = (this->*f.who).get()) who->ChangeAnimation(d.dir, Status::IDLE);
-            });
-    static const BalloonHandler BALLOONS[] = {
-        {"ShowHeroEmotionFind", &Opening_Town::_hero, Emotion::Find},
-        {"ShowHeroEmotionHirameki", &Opening_Town::_hero, Emotion::Hirameki},
-        {"ShowHeroEmotionDots", &Opening_Town::_hero, Emotion::Dots},
-        {"ShowFighterEmotionFind", &Opening_Town::_fighter, Emotion::Find},
-        {"ShowFighterEmotionHirameki", &Opening_Town::_fighter, Emotion::Hirameki},
-        {"ShowNakedFighterEmotionAse", &Opening_Town::_nakedFighter, Emotion::Ase},
-        {"ShowNakedFighterEmotionQuestion", &Opening_Town::_nakedFighter, Emotion::Question},
-        {"ShowShouninEmotionFind", &Opening_Town::_shounin, Emotion::Find},
-        {"ShowRightSoldierEmotionBikkuri", &Opening_Town::_soldier_right, Emotion::Bikkuri},
-        {"ShowLeftSoldierEmotionAnger", &Opening_Town::_soldier_left, Emotion::Anger},
-        {"ShowLeftSoldierEmotionBikkuri", &Opening_Town::_soldier_left, Emotion::Bikkuri},
-    };
-    for (const auto& b : BALLOONS) Handler(b.name, [this, &b] { Prologue::Balloon((this->*b.who).get(), b.type); });
+    // Turns (standing) and balloons (each with its sound) by the figures' names.
+    FigureGestures(*this, "_hero").Faces("HeroChangeDirection").Emotions("ShowHeroEmotion", {Emotion::Find, Emotion::Hirameki, Emotion::Dots});
+    FigureGestures(*this, "_fighter").Faces("FighterChangeDirection").Emotions("ShowFighterEmotion", {Emotion::Find, Emotion::Hirameki});
+    FigureGestures(*this, "_nakedFighter")
+        .Faces("NakedFighterChangeDirection")
+        .Emotions("ShowNakedFighterEmotion", {Emotion::Ase, Emotion::Question});
+    FigureGestures(*this, "_shounin").Emotions("ShowShouninEmotion", {Emotion::Find});
+    FigureGestures(*this, "_soldier_right").Emotions("ShowRightSoldierEmotion", {Emotion::Bikkuri});
+    FigureGestures(*this, "_soldier_left").Emotions("ShowLeftSoldierEmotion", {Emotion::Anger, Emotion::Bikkuri});
 }
 
 void Opening_Town::BothFace(CharacterDirection dir) {
