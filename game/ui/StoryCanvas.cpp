@@ -156,11 +156,11 @@ ke::GameObject& Layer(ke::GameObject& parent, const std::string& name, int sortO
 StoryPanel& MakeTutorialPanel(ke::GameObject& parent, const std::string& name, const std::string& title, const std::string& text,
                               const std::string& okButtonName, std::function<void()> onOk) {
     ke::GameObject* body = nullptr;
-    const ke::Rect frame{100, 520, W - 200, 860};
+    const ke::Rect frame{96, 520, W - 192, 856};
     auto& canvas = PanelWindow(parent, name, title, frame, body);
     auto& panel = canvas.addComponent<StoryPanel>();
     WindowKit::Text(*body, "Text", {60, 150, frame.w - 120, 480}, text, 52, ke::TextAlign::Left);
-    NamedButton(*body, "OkButton", {(frame.w - 360) / 2, frame.h - 200, 360, 130}, "OK", okButtonName,
+    NamedButton(*body, "OkButton", {(frame.w - 360) / 2, frame.h - 200, 360, 128}, "OK", okButtonName,
                 [&panel, onOk = std::move(onOk)] {
                     panel.Hide();
                     if (onOk) onOk();
@@ -173,8 +173,9 @@ SwitchPanel& MakeSwitchPanel(ke::GameObject& parent, const std::string& name, co
                              const std::string& decideButtonName, const std::string& cancelButtonName,
                              std::function<void(const std::vector<bool>&)> onDecide, std::function<void()> onCancel) {
     ke::GameObject* body = nullptr;
-    const float rowH = 130;
-    const ke::Rect frame{140, 480, W - 280, 380 + rowH * static_cast<float>(switches.size())};
+    // Sizes in whole art pixels (8 reference pixels), so the frames' edges stay crisp.
+    const float rowH = 128;
+    const ke::Rect frame{136, 480, W - 272, 376 + rowH * static_cast<float>(switches.size())};
     auto& canvas = PanelWindow(parent, name, title, frame, body);
     auto& panel = canvas.addComponent<SwitchPanel>();
     panel.names = switches;
@@ -197,14 +198,14 @@ SwitchPanel& MakeSwitchPanel(ke::GameObject& parent, const std::string& name, co
         ke::Toggle* t = &toggle;
         ButtonRegistry::Get().BindAction(switchButtonName, box, [t](const std::string&) { t->click(); }, switches[i]);
     }
-    float buttonsY = frame.h - 190;
-    NamedButton(*body, "DecideButton", {60, buttonsY, (frame.w - 180) / 2, 130}, "決定", decideButtonName, [&panel] {
+    const float buttonsY = frame.h - 192, buttonW = (frame.w - 176) / 2;
+    NamedButton(*body, "DecideButton", {56, buttonsY, buttonW, 128}, "決定", decideButtonName, [&panel] {
         auto states = panel.States();
         panel.Hide();
         if (panel.onDecide) panel.onDecide(states);
     });
     NamedButton(
-        *body, "CancelButton", {120 + (frame.w - 180) / 2, buttonsY, (frame.w - 180) / 2, 130}, "キャンセル", cancelButtonName,
+        *body, "CancelButton", {120 + buttonW, buttonsY, buttonW, 128}, "キャンセル", cancelButtonName,
         [&panel] { panel.Cancel(); }, true);
     return panel;
 }
@@ -223,11 +224,11 @@ BattleBars& MakeBattleBars(ke::GameObject& parent, const std::vector<BattleBars:
         fill.addComponent<HpBar>().maxValue = m.maxHP;
         bars.bars.push_back(&frame.addComponent<HpSlider>());  // finds the bar made above
     };
-    const float gap = 20, count = static_cast<float>(std::max<size_t>(party.size(), 1));
+    const float gap = 24, count = static_cast<float>(std::max<size_t>(party.size(), 1));
     // Whole art pixels wide (8 reference pixels), so the frames' edges stay crisp.
     const float w = std::floor((W - 80 - gap * (count - 1)) / count / 8) * 8;
     for (size_t i = 0; i < party.size(); ++i) bar(party[i], {40 + (w + gap) * static_cast<float>(i), H - 440, w, 200});
-    bar(boss, {140, 240, W - 280, 200});
+    bar(boss, {136, 240, W - 272, 200});
     return bars;
 }
 
