@@ -29,8 +29,8 @@ LAYOUT = [
     "cccccccggcccccccccggccccccc",  # y 2
     "ccccccccccccccccccccccccccc",  # y 1
     "ccccccccccccccccccccccccccc",  # y 0
-    "ccccccccccccccccccccccccccc",  # y -1
-    "ccccccccccccccccccccccccccc",  # y -2
+    "cccccccccccctttcccccccccccc",  # y -1
+    "cccccccccccctttcccccccccccc",  # y -2
     "cccccccccccctttcccccccccccc",  # y -3
     "RRRRRRcccccctttccccccRRRRRR",  # y -4
     "RRRRRRcccccctttccccccRRRRRR",  # y -5
