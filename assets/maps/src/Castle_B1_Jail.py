@@ -57,7 +57,9 @@ LEGEND = {
     "D": {"Floor": FLOOR, "Collision": BARS},
     "b": {"Floor": FLOOR, "Walls": BARS},
 }
-room = Room("Castle_B1_Jail", LAYOUT, origin=(17, 13), legend=LEGEND, music="B1")
+# Underground: a dim bluish dark, warm flickering torches.
+room = Room("Castle_B1_Jail", LAYOUT, origin=(17, 13), legend=LEGEND, music="B1",
+            properties={"AmbientLight": 0.45, "AmbientColor": "#8c99d9"})
 
 # People.
 room.character("_soldier", "Jailer", -1.5, 1.6, "UP")          # the jailer, before Sigurd's cell
@@ -86,7 +88,7 @@ room.door("_restRoomDoor", 12, 2, 1, 1, to="CASTLE_B1_REST_ROOM", at="CASTLE_B1_
 
 # Props, furniture and colliders.
 room.prop("_key", "Key", 0.5, 2.3, "Default")
-room.prop("_closedDoor", "DoorJail", -1.5, 3, "Closed")
+room.prop("_closedDoor", "DoorJail", -1.5, 3, "Closed", Solid=True)  # part of the bars until it is opened
 room.prop("_openedDoor", "DoorJail", -1.5, 3, "Opened")
 room.prop("_leftCellDoor", "DoorJail", -7.5, 3, "Closed")
 room.prop("_rightCellDoor", "DoorJail", 4.5, 3, "Closed")
@@ -112,11 +114,11 @@ room.collider("_guardThingsCollider", 21, 1.6, 1, 2.2)
 room.collider("_crateCollider", 16, 8.2, 1, 0.8)
 room.collider("_barrelCollider", -16, 2.2, 1, 0.8)
 
-# Torches on the wall faces; the room script lights them.
+# Torches on the wall faces.
 TORCHES = [(-14.5, 3.9), (-7.5, 10.6), (-2.5, 10.6), (4.5, 10.6), (9.5, 2.9), (14.5, 2.9), (17.5, 10.6), (-7.5, -3.6),
            (4.5, -3.6), (17.5, -3.6)]
 for i, (x, y) in enumerate(TORCHES):
-    room.prop("_torch_%d" % i, "Torch", x, y, "Lit")
+    room.prop("_torch_%d" % i, "Torch", x, y, "Lit", Light=4.5, LightColor="#ffbf73", LightFlicker=0.15)
 
 room.camera_point("_monsterEventCameraPosition", 0.5, 4.0)
 room.camera_bounds()

@@ -2,8 +2,6 @@
 
 #include "engine/gfx/Atlas.hpp"
 #include "engine/gfx/SpriteRenderer.hpp"
-#include "engine/light/Light2D.hpp"
-#include "engine/physics/Collider2D.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/camera/CameraController.hpp"
@@ -121,33 +119,13 @@ void Castle_B1_Jail::PutUpFurniture() {
     }
 }
 
-void Castle_B1_Jail::LightTheRoom() {
-    // Underground: a dim bluish dark, warm flickering torches.
-    auto& global = gameObject().addComponent<ke::GlobalLight2D>();
-    global.color = {0.55f, 0.6f, 0.85f, 1};
-    global.intensity = 0.45f;
-    if (!Objects()) return;
-    for (auto& child : Objects()->children()) {
-        if (child->name().rfind("_torch_", 0) != 0) continue;
-        auto& light = child->addComponent<ke::Light2D>();
-        light.color = {1.0f, 0.75f, 0.45f, 1};
-        light.intensity = 1.0f;
-        light.radius = 4.5f;
-        light.innerRadius = 0.2f;
-        light.flicker = 0.15f;
-    }
-}
-
 void Castle_B1_Jail::SetKeyShown(bool shown) {
     _key->setActive(shown);
     _keySearchEvent.object()->setActive(shown);
 }
 
 ke::Task Castle_B1_Jail::Enter() {
-    // The shut door is part of the bars: it blocks the way until it is opened.
-    if (!_closedDoor->getComponent<ke::BoxCollider2D>()) _closedDoor->addComponent<ke::BoxCollider2D>(ke::Vec2{1, 1}, ke::Vec2{0, 0.5f});
     PutUpFurniture();
-    LightTheRoom();
     // The cell door is shut whenever the room is entered.
     _openedDoor->setActive(false);
     _closedDoor->setActive(true);

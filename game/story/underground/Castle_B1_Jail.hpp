@@ -56,7 +56,6 @@ private:
     std::vector<Furniture> _furniture;
 
     void PutUpFurniture();
-    void LightTheRoom();
     void SetKeyShown(bool shown);
     void 中庭に魔物が出現するイベント準備();
     void 牢屋の扉を開ける();
