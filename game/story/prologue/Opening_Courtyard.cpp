@@ -2,7 +2,6 @@
 
 #include "engine/gfx/Animator.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/camera/CameraController.hpp"
 #include "game/characters/Effects.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
@@ -40,18 +39,14 @@ ke::Task Opening_Courtyard::Enter() {
         _sunLight->getComponent<SunLight>()->SetAlpha(1);
     }
     Prologue::HideControls();
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStartPosition) {
-        cam->StopTargetFollowing();
-        cam->SetPosition(_cameraStartPosition->position());
-    }
+    Prologue::CameraAt(_cameraStartPosition.get());
     // The reveal (5 s) and the camera's way down (10 s) overlap.
     TransitionManager::Instance()->FadeOut(5);
     co_await StartOpening();
 }
 
 ke::Task Opening_Courtyard::StartOpening() {
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStopPosition)
-        cam->Move(_cameraStopPosition->position(), 10, ke::Ease::OutSine);
+    Prologue::CameraTo(_cameraStopPosition.get(), 10);
     co_await ke::wait(10);
     auto walkUp = [](Npc* who) -> ke::Task {
         if (!who) co_return;

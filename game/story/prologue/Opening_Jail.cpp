@@ -1,7 +1,6 @@
 #include "game/story/prologue/Opening_Jail.hpp"
 
 #include "game/audio/AudioManager.hpp"
-#include "game/camera/CameraController.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/Transition.hpp"
@@ -50,7 +49,6 @@ ke::Task Opening_Jail::Enter() {
     if (_openedDoor) _openedDoor->setActive(false);
     if (_closedDoor) _closedDoor->setActive(true);
     if (auto* p = Player()) p->ChangePosition(HERO_CELL);
-    if (auto* cam = CameraController::InstanceIfPresent()) cam->StopTargetFollowing();
 
     bool takenOut = HasCompletedQuest(QuestName::城下町でのイベントを見た);
     if (takenOut) {
@@ -58,7 +56,7 @@ ke::Task Opening_Jail::Enter() {
     } else {
         if (_hero) _hero->SetActive(false);
         if (_soldier) _soldier->SetActive(false);
-        if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraPosition_0) cam->SetPosition(_cameraPosition_0->position());
+        Prologue::CameraAt(_cameraPosition_0.get());
     }
     co_await FadeOut(3);
     if (takenOut) FlowchartStart(CHART_0);
@@ -108,7 +106,7 @@ void Opening_Jail::連れ出される準備() {
         _sigurd->ChangeAnimation(CharacterDirection::DOWN, Status::IDLE);
     }
     if (_soldier) _soldier->SetActive(true);
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraPosition_1) cam->SetPosition(_cameraPosition_1->position());
+    Prologue::CameraAt(_cameraPosition_1.get());
 }
 
 ke::Task Opening_Jail::Phase_0() {

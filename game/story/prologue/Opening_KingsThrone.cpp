@@ -1,6 +1,5 @@
 #include "game/story/prologue/Opening_KingsThrone.hpp"
 
-#include "game/camera/CameraController.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
@@ -20,10 +19,7 @@ Opening_KingsThrone::Opening_KingsThrone() {
 
 ke::Task Opening_KingsThrone::Enter() {
     Prologue::HideControls();
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraPosition) {
-        cam->StopTargetFollowing();
-        cam->SetPosition(_cameraPosition->position());
-    }
+    Prologue::CameraAt(_cameraPosition.get());
     co_await FadeOut(3);
     co_await Phase_0();
 }

@@ -1,6 +1,5 @@
 #include "game/story/prologue/Opening_Town.hpp"
 
-#include "game/camera/CameraController.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
@@ -49,12 +48,9 @@ ke::Task Opening_Town::Enter() {
     if (_nakedFighter) _nakedFighter->SetActive(false);
     if (_yoroi) _yoroi->setActive(false);
     Prologue::HideControls();
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStartPosition) {
-        cam->StopTargetFollowing();
-        cam->SetPosition(_cameraStartPosition->position());
-        // The camera's way up, the walk-in and the reveal start together.
-        if (_cameraStopPosition_0) cam->Move(_cameraStopPosition_0->position(), 5, ke::Ease::OutSine);
-    }
+    Prologue::CameraAt(_cameraStartPosition.get());
+    // The camera's way up, the walk-in and the reveal start together.
+    Prologue::CameraTo(_cameraStopPosition_0.get(), 5);
     startTask(WalkIn());
     co_await FadeOut(5);
     co_await ke::wait(2);
@@ -72,8 +68,7 @@ ke::Task Opening_Town::Chart_1() {
     co_await ke::wait(1);
     if (_hero) _hero->ChangeAnimation(CharacterDirection::UP, Status::IDLE);
     co_await ke::wait(1);
-    if (auto* cam = CameraController::InstanceIfPresent(); cam && _cameraStopPosition_1)
-        cam->Move(_cameraStopPosition_1->position(), 1.5f, ke::Ease::OutSine);
+    Prologue::CameraTo(_cameraStopPosition_1.get(), 1.5f);
     auto toStall = [](Npc* who) -> ke::Task {
         if (!who) co_return;
         co_await who->MoveY(0.85f, Speed::NORMAL);

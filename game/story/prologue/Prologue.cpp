@@ -3,6 +3,7 @@
 #include "engine/gfx/Atlas.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/audio/AudioManager.hpp"
+#include "game/camera/CameraController.hpp"
 #include "game/characters/Effects.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/TransitionManager.hpp"
@@ -30,6 +31,17 @@ void CutTo(const char* scene, ke::Vec2 arrival, CharacterDirection facing, float
     if (auto* em = EventManager::InstanceIfPresent()) em->SetIsDuringEvent(false);
     PlayerManager::Instance()->SetInitialPlace(arrival, facing);
     TransitionManager::Instance()->FadeInTransition(scene, duration, interval);
+}
+
+void CameraAt(const ke::GameObject* point) {
+    auto* cam = CameraController::InstanceIfPresent();
+    if (!cam || !point) return;
+    cam->StopTargetFollowing();
+    cam->SetPosition(point->position());
+}
+
+void CameraTo(const ke::GameObject* point, float seconds) {
+    if (auto* cam = CameraController::InstanceIfPresent(); cam && point) cam->Move(point->position(), seconds, ke::Ease::OutSine);
 }
 
 namespace {

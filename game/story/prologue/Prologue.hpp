@@ -24,6 +24,11 @@ void Balloon(Npc* who, Emotion type, bool sound = true);
 // the arrival point is set and the cover closes over `duration`, opening again after `interval`.
 void CutTo(const char* scene, ke::Vec2 arrival, CharacterDirection facing, float musicFade, float duration, float interval);
 
+// The camera, no longer following anyone, put on a camera point of the map, or moved there over
+// `seconds` with an out-sine ease (nothing when the map lacks the point).
+void CameraAt(const ke::GameObject* point);
+void CameraTo(const ke::GameObject* point, float seconds);
+
 // A full-view overlay in the room's effects: the drifting fog (`smoke`) or a plain tint
 // (`sunlight`), both starting invisible.
 ke::GameObject& AddFog(ke::GameObject& effects);
