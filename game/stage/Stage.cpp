@@ -1,5 +1,6 @@
 #include "game/stage/Stage.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.hpp"
@@ -341,8 +342,9 @@ bool Stage::HasCompletedQuest(const std::string& name) const { return Data().Has
 void Stage::CompleteQuest(const std::string& name) {
     Data().CompleteQuest(name);
     Data().Save();
-    // Rooms mirror their quests into the flowchart whenever one completes.
-    if (_flowchart) _flowchart->SetBooleanVariable(name, true);
+    // The dialogue sees the quest at once.
+    if (_flowchart && std::find(_dialogueQuests.begin(), _dialogueQuests.end(), name) != _dialogueQuests.end())
+        _flowchart->SetBooleanVariable(name, true);
 }
 
 bool Stage::HasItems() const { return Data().HasItems(); }
@@ -392,8 +394,14 @@ std::string Stage::GetPlayableCharacter() const { return Data().PlayableCharacte
 void Stage::SetPlayableCharacter(const std::string& value) { Data().SetPlayableCharacter(value); }
 
 void Stage::MirrorQuestsToFlowchart() {
-    if (!_flowchart) return;
-    for (const char* q : QuestName::All) _flowchart->SetBooleanVariable(q, Data().HasCompletedQuest(q));
+    _dialogueQuests.clear();
+    if (!_flowchart || !_flowchart->Loaded()) return;
+    for (const auto& [name, info] : _flowchart->Raw().program()->variables()) {
+        std::string bare = name.rfind('$', 0) == 0 ? name.substr(1) : name;
+        if (IsOneOf(QuestName::All, bare)) _dialogueQuests.push_back(bare);
+    }
+    std::sort(_dialogueQuests.begin(), _dialogueQuests.end());
+    for (const auto& q : _dialogueQuests) _flowchart->SetBooleanVariable(q, Data().HasCompletedQuest(q));
 }
 
 // --- item selection -------------------------------------------------------------------------------

@@ -116,9 +116,11 @@ public:
     void ClearSearchEvent();
     std::string GetPlayableCharacter() const;
     void SetPlayableCharacter(const std::string& value);
-    // Copies the quests into the flowchart's boolean variables of the same names (done by the
-    // start sequence, and by CompleteQuest for the quest it completes).
+    // Every quest the room's dialogue reads (a `$name` that is a quest) is copied into that
+    // variable from the saved progress by the start sequence, and set again by CompleteQuest:
+    // no room lists them, so none can forget one.
     void MirrorQuestsToFlowchart();
+    const std::vector<std::string>& DialogueQuests() const { return _dialogueQuests; }
 
     // --- item selection ---
     void ShowItemSelectWindow(std::function<void()> action);
@@ -239,4 +241,5 @@ private:
     std::map<std::string, TalkOptions> _blockOptions;
     std::map<std::string, HandlerEnd> _handlerEnds;
     std::vector<std::unique_ptr<PartSlot>> _parts;
+    std::vector<std::string> _dialogueQuests;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "game/characters/Player.hpp"
@@ -68,3 +70,28 @@ TEST_F(Jail, TheShutCellDoorBlocksUntilTheKeyOpensItAndTheOtherCellsStayShut) {
     EXPECT_TRUE(Stage::Current()->HasCompletedQuest(QuestName::牢屋のカギを使った));
 }
 }  // namespace
+
+TEST_F(Jail, TheDialogueSeesEveryQuestItReadsAtTheStartAndWhenItCompletes) {
+    Stage* stage = Stage::Current();
+    // Exactly the quests the jail's dialogue reads, found in the script itself.
+    std::vector<std::string> read = {QuestName::おじいさんの手紙を受け取った, QuestName::中庭で魔物を倒した,
+                                     QuestName::動力室を見てくるよう頼まれた, QuestName::宝箱の開け方を聞いた,
+                                     QuestName::盗賊から伝言を頼まれた,   QuestName::細い木の棒を手に入れた};
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(stage->DialogueQuests(), read);
+    const std::string message = QuestName::盗賊から伝言を頼まれた;
+    EXPECT_FALSE(stage->Flowchart()->GetBooleanVariable(message));
+    stage->CompleteQuest(message);
+    EXPECT_TRUE(stage->Flowchart()->GetBooleanVariable(message));
+
+    // Back in the jail later: the saved quest is there from the start.
+    PlayerManager::Instance()->SetInitialPlace(CharacterPosition::CASTLE_B1_JAIL_FIGHTER_INIT, CharacterDirection::DOWN);
+    TransitionManager::Instance()->FadeInTransition(SceneName::CASTLE_B1_JAIL, 0.5f, 0.25f);
+    ASSERT_TRUE(harness::Until([stage] { return Stage::Current() && Stage::Current() != stage; }));
+    ASSERT_TRUE(harness::Until([] {
+        auto* p = PlayerManager::Instance()->GetPlayer();
+        return p && p->IsActive();
+    }));
+    EXPECT_TRUE(Stage::Current()->Flowchart()->GetBooleanVariable(message));
+    EXPECT_FALSE(Stage::Current()->Flowchart()->GetBooleanVariable(QuestName::宝箱の開け方を聞いた));
+}
