@@ -6,6 +6,7 @@
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/GameManager.hpp"
+#include "game/core/TitleSceneManager.hpp"
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/ui/WindowKit.hpp"
@@ -35,7 +36,9 @@ bool TransitionManager::HoldsControl() {
 
 bool TransitionManager::InBuild(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
 
-std::string TransitionManager::NotInBuildLine(const std::string& scene) { return "「" + scene + "」はまだ遊べません（準備中）"; }
+std::string TransitionManager::NotInBuildLine(const std::string& scene) {
+    return "「" + TitleSceneManager::PlaceOf(scene) + "」はまだ遊べません（準備中）";
+}
 
 void TransitionManager::ShowNotice(const std::string& text) {
     _notice = text;

@@ -31,7 +31,8 @@ public:
     static bool HoldsControl();
     // Whether the build has the scene; a change to one it lacks is refused (see Refuse).
     static bool InBuild(const std::string& scene);
-    // The line the player sees when a way leads to a scene this build lacks.
+    // The line the player sees when a way leads to a scene this build lacks, naming its place as
+    // the player knows it.
     static std::string NotInBuildLine(const std::string& scene);
     // The last notice shown over the screen ("" for none), for the driver's dump and tests.
     const std::string& Notice() const { return _notice; }

@@ -110,7 +110,7 @@ TEST_F(Cover, AChangeToASceneTheBuildLacksIsRefusedSaidAndLeavesThePlayerPlaying
         } else {
             EXPECT_FALSE(tm().FadeInTransition("Ending_9", 2, 0.5f));
         }
-        EXPECT_EQ(tm().Notice(), "「Ending_9」はまだ遊べません（準備中）");
+        EXPECT_EQ(tm().Notice(), "「Ending_9」はまだ遊べません（準備中）");  // no place known by that name
         EXPECT_FALSE(tm().ChangePending());
         EXPECT_TRUE(harness::Until([] { return !TransitionManager::Instance()->IsFade(); }, 3));
         EXPECT_EQ(ke::SceneManager::instance().activeScene(), SceneName::TEST_MAP_0);
@@ -121,6 +121,10 @@ TEST_F(Cover, AChangeToASceneTheBuildLacksIsRefusedSaidAndLeavesThePlayerPlaying
         harness::Frames(5);
         EXPECT_EQ(before, 0);
     }
+}
+
+TEST(NotInBuild, TheLineNamesThePlaceAsThePlayerKnowsIt) {
+    EXPECT_EQ(TransitionManager::NotInBuildLine(SceneName::ENDING_0), "「祝いの宴」はまだ遊べません（準備中）");
 }
 
 TEST_F(Cover, ASecondChangeWhileOneIsUnderWayIsIgnored) {
