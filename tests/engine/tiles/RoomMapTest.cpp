@@ -11,9 +11,11 @@
 #include "engine/tiles/TileMapLoader.hpp"
 #include "game/tiles/Autotiles.hpp"
 #include "game/tiles/RoomMap.hpp"
+#include "tests/engine/tiles/MapJson.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace mapjson;
 
 namespace {
 
@@ -24,37 +26,10 @@ json readJson(const fs::path& p) {
     return json::parse(in);
 }
 
-json& objectNamed(json& map, const std::string& name) {
-    for (json& l : map["layers"])
-        if (l["type"] == "objectgroup")
-            for (json& o : l["objects"])
-                if (o["name"] == name) return o;
-    throw std::runtime_error("no object " + name);
-}
-
 json& layerNamed(json& map, const std::string& name) {
     for (json& l : map["layers"])
         if (l["name"] == name) return l;
     throw std::runtime_error("no layer " + name);
-}
-
-void setProperty(json& o, const std::string& name, json value) {
-    for (json& p : o["properties"])
-        if (p["name"] == name) {
-            p["value"] = value;
-            return;
-        }
-    const char* type = value.is_boolean() ? "bool" : value.is_number() ? "float" : "string";
-    o["properties"].push_back({{"name", name}, {"type", type}, {"value", value}});
-}
-
-void removeProperty(json& o, const std::string& name) {
-    json& ps = o["properties"];
-    for (size_t i = 0; i < ps.size(); ++i)
-        if (ps[i]["name"] == name) {
-            ps.erase(i);
-            return;
-        }
 }
 
 }  // namespace

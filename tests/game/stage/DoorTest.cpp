@@ -10,6 +10,7 @@
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "tests/game/core/GameHarness.hpp"
+#include "tests/game/stage/InTestMap.hpp"
 
 namespace fs = std::filesystem;
 
@@ -31,20 +32,7 @@ struct LineView : DialogueView {
     }
 };
 
-struct Doors : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("kestrune-doors-" + std::to_string(::getpid()));
-    LineView view;
-    void SetUp() override {
-        ASSERT_TRUE(harness::StartInTestMap(dir));
-        DialogueView::SetCurrent(&view);
-    }
-    void TearDown() override {
-        DialogueView::SetCurrent(nullptr);
-        ke::SceneManager::instance().clearAll();
-        fs::remove_all(dir);
-    }
-    Stage& stage() { return *Stage::Current(); }
-    Player& player() { return *PlayerManager::Instance()->GetPlayer(); }
+struct Doors : InTestMap<LineView> {
     SearchEvent& doorSpot() {
         auto* o = stage().gameObject().scene()->findDeep("_doorSearch");
         EXPECT_NE(o, nullptr);

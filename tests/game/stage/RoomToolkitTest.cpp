@@ -14,24 +14,13 @@
 #include "game/stage/Events.hpp"
 #include "game/stage/RoomToolkit.hpp"
 #include "game/stage/Stage.hpp"
+#include "tests/engine/tiles/MapJson.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
-json& objectNamed(json& map, const std::string& name) {
-    for (json& l : map["layers"])
-        if (l["type"] == "objectgroup")
-            for (json& o : l["objects"])
-                if (o["name"] == name) return o;
-    throw std::runtime_error("no object " + name);
-}
-void set(json& o, const std::string& name, json value) {
-    const char* type = value.is_boolean() ? "bool" : value.is_number() ? "float" : "string";
-    o["properties"].push_back({{"name", name}, {"type", type}, {"value", value}});
-}
-
 struct RoomToolkit : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-toolkit-" + std::to_string(::getpid()));
     void SetUp() override {
@@ -39,17 +28,17 @@ struct RoomToolkit : ::testing::Test {
         std::ifstream in(maps / "TestMap_0.tmj");
         json m = json::parse(in);
         m["tilesets"][0]["source"] = (maps / m["tilesets"][0]["source"].get<std::string>()).string();
-        set(m, "AmbientLight", 0.2);
-        set(m, "AmbientColor", "#8090ff");
-        set(m, "PlayerLight", 3.0);
-        set(m, "PlayerLightOn", false);
-        set(objectNamed(m, "_torch"), "Light", 4.0);
-        set(objectNamed(m, "_torch"), "LightColor", "#ffbf73");
-        set(objectNamed(m, "_torch"), "LightFlicker", 0.2);
-        set(objectNamed(m, "_hero"), "Light", 2.0);
-        set(objectNamed(m, "_chestCollider"), "Enabled", false);
-        set(objectNamed(m, "_chest"), "Solid", true);
-        json slash = objectNamed(m, "_torch");
+        mapjson::setProperty(m, "AmbientLight", 0.2);
+        mapjson::setProperty(m, "AmbientColor", "#8090ff");
+        mapjson::setProperty(m, "PlayerLight", 3.0);
+        mapjson::setProperty(m, "PlayerLightOn", false);
+        mapjson::setProperty(mapjson::objectNamed(m, "_torch"), "Light", 4.0);
+        mapjson::setProperty(mapjson::objectNamed(m, "_torch"), "LightColor", "#ffbf73");
+        mapjson::setProperty(mapjson::objectNamed(m, "_torch"), "LightFlicker", 0.2);
+        mapjson::setProperty(mapjson::objectNamed(m, "_hero"), "Light", 2.0);
+        mapjson::setProperty(mapjson::objectNamed(m, "_chestCollider"), "Enabled", false);
+        mapjson::setProperty(mapjson::objectNamed(m, "_chest"), "Solid", true);
+        json slash = mapjson::objectNamed(m, "_torch");
         slash["name"] = "_slash";
         slash["id"] = 900;
         slash["properties"] = json::array({{{"name", "Sprite"}, {"type", "string"}, {"value", "Slash"}},

@@ -12,7 +12,7 @@
 #include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "tests/game/core/GameHarness.hpp"
+#include "tests/game/stage/InTestMap.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,20 +42,7 @@ struct BlockMaker : Stage {
 };
 Block TestBlock(const std::string& name) { return BlockMaker().Make(name); }
 
-struct StageCommands : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("kestrune-stagecmd-" + std::to_string(::getpid()));
-    ReadingView view;
-    void SetUp() override {
-        ASSERT_TRUE(harness::StartInTestMap(dir));
-        DialogueView::SetCurrent(&view);
-    }
-    void TearDown() override {
-        DialogueView::SetCurrent(nullptr);
-        ke::SceneManager::instance().clearAll();
-        fs::remove_all(dir);
-    }
-    Stage& stage() { return *Stage::Current(); }
-    Player& player() { return *PlayerManager::Instance()->GetPlayer(); }
+struct StageCommands : InTestMap<ReadingView> {
     Npc& npc(const char* name) { return *stage().FindObject(name)->getComponent<Npc>(); }
     // Runs `body` as the block "試験" of the room's dialogue.
     void Say(const std::string& body, bool activate = true) {

@@ -14,6 +14,7 @@
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/StoryVocabulary.hpp"
 #include "tests/game/core/GameHarness.hpp"
+#include "tests/game/stage/InTestMap.hpp"
 
 namespace fs = std::filesystem;
 
@@ -47,21 +48,8 @@ struct ScriptedView : DialogueView {
     }
 };
 
-struct StageContract : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("kestrune-stage-" + std::to_string(::getpid()));
-    ScriptedView view;
-    void SetUp() override {
-        ASSERT_TRUE(harness::StartInTestMap(dir));
-        DialogueView::SetCurrent(&view);
-    }
-    void TearDown() override {
-        DialogueView::SetCurrent(nullptr);
-        ke::SceneManager::instance().clearAll();
-        fs::remove_all(dir);
-    }
-    Stage& stage() { return *Stage::Current(); }
+struct StageContract : InTestMap<ScriptedView> {
     TestMap& room() { return static_cast<TestMap&>(stage()); }
-    Player& player() { return *PlayerManager::Instance()->GetPlayer(); }
 };
 }  // namespace
 
