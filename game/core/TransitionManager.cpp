@@ -46,10 +46,10 @@ void TransitionManager::ShowNotice(const std::string& text) {
     if (!_noticeBand) {
         auto& canvas = WindowKit::WindowCanvas(gameObject(), "NoticeCanvas", NOTICE_SORT_ORDER);
         canvas.getComponent<ke::CanvasGroup>()->blocksRaycasts = false;  // a notice never takes a tap
-        auto& band = WindowKit::Panel(canvas, "NoticeBand", {80, 1320, ke::Renderer::REFERENCE_WIDTH - 160, 200});
+        auto& band = WindowKit::Panel(canvas, "NoticeBand", {40, 1320, ke::Renderer::REFERENCE_WIDTH - 80, 200});
         band.getComponent<ke::Image>()->raycastTarget = false;
         band.addComponent<ke::CanvasGroup>().blocksRaycasts = false;
-        WindowKit::Text(band, "NoticeText", {40, 0, ke::Renderer::REFERENCE_WIDTH - 240, 200}, "", 52);
+        WindowKit::Text(band, "NoticeText", {40, 0, ke::Renderer::REFERENCE_WIDTH - 160, 200}, "", 48);
         _noticeBand = &band;
     }
     if (auto* label = _noticeBand->find("NoticeText")) label->getComponent<ke::Label>()->text = text;
