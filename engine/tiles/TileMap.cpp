@@ -84,6 +84,9 @@ std::vector<const MapObject*> TileMap::objects() const {
 bool TileMap::solidAt(int x, int y) const {
     if (collision && collision->tileAt({x, y, 0})) return true;
     for (auto& l : layers) {
+        // A layer drawn on an object of its own (a bridge, water that drains) is a look the room
+        // moves or hides while it runs; what blocks with it is a collider of the room's.
+        if (l.properties.has("object")) continue;
         const Tile* t = l.grid.tileAt({x, y, 0});
         if (!t) continue;
         const TileDef* d = t->def();

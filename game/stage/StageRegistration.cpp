@@ -1,5 +1,6 @@
 #include "game/stage/StageRegistration.hpp"
 
+#include "engine/physics/Collider2D.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/StateDump.hpp"
@@ -68,6 +69,17 @@ nlohmann::json RoomState() {
     for (auto* c : cw) put(closedWays, c->gameObject().name(), {{"scene", c->scene}, {"position", pos(c->gameObject())}});
     room["closedWays"] = closedWays;
     room["persons"] = persons;
+    // The room's props and markers (shown or hidden), its switchable colliders (on or off).
+    nlohmann::json objects = nlohmann::json::object(), colliders = nlohmann::json::object();
+    if (auto* objs = stage->Objects())
+        for (auto& o : objs->children()) put(objects, o->name(), {{"shown", o->activeInHierarchy()}});
+    if (auto* named = scene.findDeep("Colliders"))
+        for (auto& c : named->children()) {
+            auto* shape = c->getComponent<ke::Collider2D>();
+            put(colliders, c->name(), {{"enabled", shape && shape->enabled() && c->activeInHierarchy()}});
+        }
+    room["objects"] = objects;
+    room["colliders"] = colliders;
     room["state"] = stage->CurrentState() == Stage::State::TALK ? "TALK" : "IDLE";
     return room;
 }

@@ -90,6 +90,23 @@ TEST(MapLoader, SolidCellsMergeIntoRectangles) {
     EXPECT_TRUE(column);
 }
 
+TEST(MapLoader, SolidTilesOfALayerDrawnOnItsOwnObjectDoNotBlock) {
+    json m = smallMap();
+    // The same solid tile, in a layer a room shows and hides by name (water that can drain).
+    json water = {{"type", "tilelayer"}, {"name", "_water"}, {"width", 4}, {"height", 3},
+                  {"properties", json::array({{{"name", "object"}, {"type", "string"}, {"value", "_water"}}})},
+                  {"data", {0, 0, 8, 0,  //
+                            8, 0, 0, 0,  //
+                            0, 0, 0, 0}}};
+    m["layers"].push_back(water);
+    auto r = load(m);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_FALSE(r.map->solidAt(2, 2));
+    EXPECT_FALSE(r.map->solidAt(0, 1));
+    EXPECT_TRUE(r.map->solidAt(3, 0));  // the base layer's solid cells still block
+    EXPECT_EQ(r.map->solidRects().size(), 2u);
+}
+
 TEST(MapLoader, DataFormsGroupsFlipsAndShapes) {
     json m = smallMap();
     // The same cells as base64 (little-endian 32-bit), with the first cell flipped both ways.
