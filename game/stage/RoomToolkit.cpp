@@ -11,7 +11,7 @@
 #include "game/characters/Effects.hpp"
 #include "game/characters/Player.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/tiles/RoomMap.hpp"
 
@@ -202,9 +202,11 @@ ke::Task Stage::PlayOnceEffect(ke::GameObject& effect) {
         co_return;
     }
     once->Play();
-    auto alive = effect.aliveToken();
-    co_await ke::nextFrame();
-    co_await ke::until([&effect, alive] { return alive.expired() || !effect.activeSelf(); });
+    // Checked once a frame: GCC 12 releases a token captured by a predicate written in the
+    // co_await itself twice.
+    const ke::AliveToken alive = effect.aliveToken();
+    do co_await ke::nextFrame();
+    while (!alive.expired() && effect.activeSelf());
 }
 
 std::string Stage::GetStringVariable(const std::string& name) const {
