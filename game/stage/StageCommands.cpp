@@ -12,7 +12,9 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/stage/EventManager.hpp"
+#include "game/stage/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
+#include "game/stage/StoryScene.hpp"
 
 namespace {
 
@@ -185,23 +187,28 @@ void AddFigures(Table& t) {
         if (!Words("Jump", a, 1, 2)) return;
         auto times = a.size() > 1 ? Number(a[1]) : std::optional(2.0f);
         if (!times || *times < 1) return Refuse("Jump", a, "\"" + a[1] + "\" is not a count of hops");
-        if (!FigureJump(s, a[0], static_cast<int>(*times))) Refuse("Jump", a, "no figure named " + a[0] + " in " + Scene(s));
+        if (Character* c = s.FindFigure(a[0])) FigureJump(*c, static_cast<int>(*times));
+        else Refuse("Jump", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Shake", "FIGURE", [](Stage& s, const HandlerArgs& a) {
-        if (Words("Shake", a, 1, 1) && !FigureShake(s, a[0])) Refuse("Shake", a, "no figure named " + a[0] + " in " + Scene(s));
+        if (!Words("Shake", a, 1, 1)) return;
+        if (Character* c = s.FindFigure(a[0])) FigureShake(*c);
+        else Refuse("Shake", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Emotion", "FIGURE TYPE [silent]", [](Stage& s, const HandlerArgs& a) {
         if (!Words("Emotion", a, 2, 3)) return;
         auto type = EmotionType(a[1]);
         if (!type) return Refuse("Emotion", a, "\"" + a[1] + "\" is not a balloon (Bikkuri, Question, Find, ...)");
         if (a.size() > 2 && a[2] != "silent") return Refuse("Emotion", a, "the third word can only be \"silent\"");
-        if (!FigureEmotion(s, a[0], *type, a.size() < 3)) Refuse("Emotion", a, "no figure named " + a[0] + " in " + Scene(s));
+        if (Character* c = s.FindFigure(a[0])) FigureEmotion(*c, *type, a.size() < 3);
+        else Refuse("Emotion", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Face", "FIGURE DIRECTION", [](Stage& s, const HandlerArgs& a) {
         if (!Words("Face", a, 2, 2)) return;
         auto dir = CharacterDirectionFromName(a[1]);
         if (!dir) return Refuse("Face", a, "\"" + a[1] + "\" is not UP, DOWN, LEFT or RIGHT");
-        if (!FigureFace(s, a[0], *dir)) Refuse("Face", a, "no figure named " + a[0] + " in " + Scene(s));
+        if (Character* c = s.FindFigure(a[0])) FigureFace(*c, *dir);
+        else Refuse("Face", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Blink", "FIGURE SECONDS COUNT", [](Stage& s, const HandlerArgs& a) {
         if (!Words("Blink", a, 3, 3)) return;
@@ -388,36 +395,28 @@ bool RunStageHandler(Stage& stage, StageHandler handler, const HandlerArgs& args
 
 // --- gestures of any figure ----------------------------------------------------------------------------
 
-bool FigureJump(Stage& stage, const std::string& figure, int times) {
-    Character* c = stage.FindFigure(figure);
-    if (c) c->Jump(times, Character::JUMP_DURATION, Character::JUMP_POWER);
-    return c != nullptr;
+Character* FindFigureIn(const ke::GameObject& host, const std::string& name) {
+    if (name == "Player") {
+        auto* pm = PlayerManager::InstanceIfPresent();
+        return pm ? pm->GetPlayer() : nullptr;
+    }
+    ke::GameObject* o = host.scene() ? host.scene()->findDeep(name) : nullptr;
+    return o ? o->getComponent<Character>() : nullptr;
 }
 
-bool FigureShake(Stage& stage, const std::string& figure) {
-    Character* c = stage.FindFigure(figure);
-    if (c) c->Shake(0.5f, 2, 50, 90, false, true);
-    return c != nullptr;
+void FigureJump(Character& c, int times) { c.Jump(times, Character::JUMP_DURATION, Character::JUMP_POWER); }
+void FigureShake(Character& c) { c.Shake(0.5f, 2, 50, 90, false, true); }
+void FigureEmotion(Character& c, OnceEmotions::Type type, bool withSound) {
+    if (c.OnceEmotions()) c.OnceEmotions()->Show(type, withSound);
 }
-
-bool FigureEmotion(Stage& stage, const std::string& figure, OnceEmotions::Type type, bool withSound) {
-    Character* c = stage.FindFigure(figure);
-    if (c && c->OnceEmotions()) c->OnceEmotions()->Show(type, withSound);
-    return c != nullptr;
-}
-
-bool FigureFace(Stage& stage, const std::string& figure, CharacterDirection dir) {
-    Character* c = stage.FindFigure(figure);
-    if (!c) return false;
-    if (auto* npc = dynamic_cast<Npc*>(c)) npc->ChangeAnimation(dir, Character::Status::IDLE);
-    else c->PlayAnimation(Player::GetAnimationName(dir));  // the player: the picture only, as PlayerChangeDirection*
-    return true;
+void FigureFace(Character& c, CharacterDirection dir) {
+    if (auto* npc = dynamic_cast<Npc*>(&c)) npc->ChangeAnimation(dir, Character::Status::IDLE);
+    else c.PlayAnimation(Player::GetAnimationName(dir));  // the player: the picture only, as PlayerChangeDirection*
 }
 
 Character* Stage::FindFigure(const std::string& name) const {
     if (name == "Player") return Player();
-    ke::GameObject* o = FindObject(name);
-    return o ? o->getComponent<Character>() : nullptr;
+    return FindFigureIn(gameObject(), name);
 }
 
 ke::GameObject* Stage::FindObject(const std::string& name) const {
@@ -425,39 +424,34 @@ ke::GameObject* Stage::FindObject(const std::string& name) const {
     return scene ? scene->findDeep(name) : nullptr;
 }
 
+FigureGestures::FigureGestures(Stage& stage, std::string figure)
+    : _host(stage.gameObject()), _figure(std::move(figure)), _add([&stage](const std::string& n, std::function<void()> f) { stage.Handler(n, std::move(f)); }) {}
+
+FigureGestures::FigureGestures(StoryScene& scene, std::string figure)
+    : _host(scene.gameObject()), _figure(std::move(figure)), _add([&scene](const std::string& n, std::function<void()> f) { scene.Handler(n, std::move(f)); }) {}
+
+FigureGestures& FigureGestures::Add(const std::string& name, std::function<void(Character&)> gesture) {
+    _add(name, [host = &_host, f = _figure, gesture = std::move(gesture)] {
+        if (Character* c = FindFigureIn(*host, f)) gesture(*c);
+        else ke::Log::error("handler: no figure named " + f + " in " + (host->scene() ? host->scene()->name() : std::string("?")));
+    });
+    return *this;
+}
+
 FigureGestures& FigureGestures::Jump(const std::string& name, int times) {
-    _stage.Handler(name, [s = &_stage, f = _figure, times] {
-        if (!FigureJump(*s, f, times)) ke::Log::error("handler: no figure named " + f);
-    });
-    return *this;
+    return Add(name, [times](Character& c) { FigureJump(c, times); });
 }
-
-FigureGestures& FigureGestures::Shake(const std::string& name) {
-    _stage.Handler(name, [s = &_stage, f = _figure] {
-        if (!FigureShake(*s, f)) ke::Log::error("handler: no figure named " + f);
-    });
-    return *this;
-}
-
+FigureGestures& FigureGestures::Shake(const std::string& name) { return Add(name, [](Character& c) { FigureShake(c); }); }
 FigureGestures& FigureGestures::Emotion(const std::string& name, OnceEmotions::Type type, bool withSound) {
-    _stage.Handler(name, [s = &_stage, f = _figure, type, withSound] {
-        if (!FigureEmotion(*s, f, type, withSound)) ke::Log::error("handler: no figure named " + f);
-    });
-    return *this;
+    return Add(name, [type, withSound](Character& c) { FigureEmotion(c, type, withSound); });
 }
-
 FigureGestures& FigureGestures::Emotions(const std::string& prefix, std::initializer_list<OnceEmotions::Type> types, bool withSound) {
     for (auto type : types) Emotion(prefix + OnceEmotions::TypeName(type), type, withSound);
     return *this;
 }
-
 FigureGestures& FigureGestures::Face(const std::string& name, CharacterDirection dir) {
-    _stage.Handler(name, [s = &_stage, f = _figure, dir] {
-        if (!FigureFace(*s, f, dir)) ke::Log::error("handler: no figure named " + f);
-    });
-    return *this;
+    return Add(name, [dir](Character& c) { FigureFace(c, dir); });
 }
-
 FigureGestures& FigureGestures::Faces(const std::string& prefix) {
     Face(prefix + "Up", CharacterDirection::UP);
     Face(prefix + "Down", CharacterDirection::DOWN);

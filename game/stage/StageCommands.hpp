@@ -17,12 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/stage/StageHandlers.hpp"
 
 class Stage;
+class StoryScene;
 class Character;
+namespace ke {
+class GameObject;
+}
 
 struct BuiltInHandler {
     std::string usage;  // the words it takes: "FIGURE [TIMES]"; empty for none
@@ -55,32 +59,38 @@ std::string CheckBuiltInWords(const std::string& name, const HandlerArgs& args, 
 // ends (not at all when the stage goes first). The handler is copied, so it may replace itself.
 bool RunStageHandler(Stage& stage, StageHandler handler, const HandlerArgs& args, std::function<void()> done);
 
-// Names a family of one-word handlers for one figure of the room in one line:
+// Names a family of one-word handlers for one figure in one line, in a room or in a story scene
+// that is not a room (the greeting, the staff roll):
 //
 //   FigureGestures(*this, "_king").Jump("JumpKing").Emotions("ShowKingEmotion", {Type::Bikkuri, Type::Dots});
 //   FigureGestures(*this, "_hero").Faces("HeroChangeDirection").OneJump("OneJumpHero");
 //
 // Emotions(prefix, types) names prefix + type name ("ShowKingEmotionBikkuri"); Faces(prefix) names
-// prefix + "Up", "Down", "Left", "Right"; the figure is looked up when the handler runs.
+// prefix + "Up", "Down", "Left", "Right"; the figure is looked up when the handler runs (a missing
+// one is logged). "Player" is the player.
 class FigureGestures {
 public:
-    FigureGestures(Stage& stage, std::string figure) : _stage(stage), _figure(std::move(figure)) {}
-    FigureGestures& Jump(const std::string& name, int times = 2);
+    FigureGestures(Stage& stage, std::string figure);
+    FigureGestures(StoryScene& scene, std::string figure);
+    FigureGestures& Jump(const std::string& name, int times = 2);  // hops of 0.3 s, power 0.25
     FigureGestures& OneJump(const std::string& name) { return Jump(name, 1); }
     FigureGestures& Shake(const std::string& name);
     FigureGestures& Emotions(const std::string& prefix, std::initializer_list<OnceEmotions::Type> types, bool withSound = true);
     FigureGestures& Emotion(const std::string& name, OnceEmotions::Type type, bool withSound = true);
     FigureGestures& Faces(const std::string& prefix);
-    FigureGestures& Face(const std::string& name, CharacterDirection dir);
+    FigureGestures& Face(const std::string& name, CharacterDirection dir);  // standing; the player: the picture only
 
 private:
-    Stage& _stage;
+    FigureGestures& Add(const std::string& name, std::function<void(Character&)> gesture);
+    ke::GameObject& _host;
     std::string _figure;
+    std::function<void(const std::string&, std::function<void()>)> _add;
 };
 
-// The gestures by figure name, as the built-ins and FigureGestures do them. "Player" is the
-// room's player. False (and a log line) when the figure is missing.
-bool FigureJump(Stage& stage, const std::string& figure, int times);
-bool FigureShake(Stage& stage, const std::string& figure);
-bool FigureEmotion(Stage& stage, const std::string& figure, OnceEmotions::Type type, bool withSound);
-bool FigureFace(Stage& stage, const std::string& figure, CharacterDirection dir);
+// A figure of the host's scene by its object name ("Player": the player), or null.
+Character* FindFigureIn(const ke::GameObject& host, const std::string& name);
+// The gestures, as the built-ins and FigureGestures do them.
+void FigureJump(Character& c, int times);
+void FigureShake(Character& c);
+void FigureEmotion(Character& c, OnceEmotions::Type type, bool withSound);
+void FigureFace(Character& c, CharacterDirection dir);

@@ -9,9 +9,10 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/dialogue/DialogueView.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StageCommands.hpp"
+#include "game/stage/StoryScene.hpp"
 #include "tests/game/stage/InTestMap.hpp"
 
 namespace fs = std::filesystem;
@@ -215,6 +216,15 @@ TEST_F(StageCommands, AFamilyOfFigureHandlersInOneLine) {
     EXPECT_FALSE(BalloonShown(thief, OnceEmotions::Type::Bikkuri));
     EXPECT_EQ(thief.Direction(), CharacterDirection::UP);
     ReadToEnd();
+
+    // The same in a story scene that is not a room (kept from starting: only its handlers are used).
+    auto& holder = stage().gameObject().scene()->createObject("語り");
+    auto& story = holder.addComponent<StoryScene>();
+    story.setEnabled(false);
+    FigureGestures(story, "_oldMan").Face("OldManChangeDirectionRight", CharacterDirection::RIGHT);
+    ASSERT_TRUE(story.CallHandler("OldManChangeDirectionRight"));
+    EXPECT_EQ(npc("_oldMan").Direction(), CharacterDirection::RIGHT);
+    holder.destroy();
 }
 
 TEST(BuiltInStageCommands, EveryNameIsFoundAndTheWaitedOnesSaySo) {
