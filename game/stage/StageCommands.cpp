@@ -155,6 +155,9 @@ void AddControl(Table& t) {
     Now(t, "ReachingEventStart", [](Stage& s) { s.ReachingEventStart(); });
     Now(t, "EventStartPreparation", [](Stage&) { EventManager::Instance()->EventStartPreparation(); });
     Now(t, "EventEndPreparation", [](Stage&) { EventManager::Instance()->EventEndPreparation(); });
+    // These hand control back to the player (as the block ends, or at once).
+    for (const char* n : {"ActivateAfterEvent", "ForcefullyFlowchartFinishedAction", "GameStart", "GameResume", "EventEndPreparation"})
+        t[n].givesControl = true;
     Now(t, "CheckItems", [](Stage& s) { s.CheckItems(); });
     NowWith(t, "FadeDisplay", "[FADEIN INTERVAL FADEOUT]", [](Stage& s, const HandlerArgs& a) {
         if (!Words("FadeDisplay", a, 0, 3)) return;
@@ -378,7 +381,7 @@ const BuiltInHandler* FindBuiltInHandler(const std::string& name) {
 
 std::vector<BuiltInCommandInfo> BuiltInStageCommands() {
     std::vector<BuiltInCommandInfo> out;
-    for (auto& [name, h] : Built()) out.push_back({name, h.usage, static_cast<bool>(h.awaited)});
+    for (auto& [name, h] : Built()) out.push_back({name, h.usage, static_cast<bool>(h.awaited), h.givesControl});
     return out;
 }
 

@@ -32,6 +32,7 @@ struct BuiltInHandler {
     std::string usage;  // the words it takes: "FIGURE [TIMES]"; empty for none
     std::function<void(Stage&, const HandlerArgs&)> now;
     std::function<ke::Task(Stage&, const HandlerArgs&)> awaited;
+    bool givesControl = false;  // hands control back to the player (for the content check's walk)
     StageHandler Bind(Stage& stage) const;
 };
 
@@ -41,7 +42,8 @@ const BuiltInHandler* FindBuiltInHandler(const std::string& name);
 struct BuiltInCommandInfo {
     std::string name;
     std::string usage;
-    bool awaited = false;  // the dialogue waits for it
+    bool awaited = false;       // the dialogue waits for it
+    bool givesControl = false;  // hands control back to the player
 };
 // Every built-in handler, sorted by name.
 std::vector<BuiltInCommandInfo> BuiltInStageCommands();

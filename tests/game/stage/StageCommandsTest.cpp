@@ -240,6 +240,11 @@ TEST(BuiltInStageCommands, EveryNameIsFoundAndTheWaitedOnesSaySo) {
                              "PlaySeQuestion", "MuteBGM", "UnmuteBGM", "PlayBGM", "StopBGM", "PitchBGM", "CameraMoveX"})
         EXPECT_NE(FindBuiltInHandler(name), nullptr) << name;
     EXPECT_EQ(FindBuiltInHandler("ShowPlayerEmotion"), nullptr);
+    std::vector<std::string> giving;
+    for (auto& c : all)
+        if (c.givesControl) giving.push_back(c.name);
+    EXPECT_EQ(giving, (std::vector<std::string>{"ActivateAfterEvent", "EventEndPreparation", "ForcefullyFlowchartFinishedAction",
+                                                "GameResume", "GameStart"}));
 }
 
 TEST_F(StageCommands, StringVariablesAreReadByName) {
