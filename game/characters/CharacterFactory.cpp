@@ -8,13 +8,12 @@
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/platform/App.hpp"
-#include "game/characters/CharacterLab.hpp"
 #include "game/characters/Effects.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/StateDump.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 namespace {
 constexpr float BALLOON_HEIGHT = 1.55f;  // above the feet
@@ -126,13 +125,18 @@ void RegisterCharacters() {
     if (once) return;
     once = true;
     InstallPixelSnapping();
-    RegisterCharacterLab();
     StateDump::Get().Add("player", [] {
         auto* pm = PlayerManager::InstanceIfPresent();
         Player* p = pm ? pm->GetPlayer() : nullptr;
         if (!p) return nlohmann::json(nullptr);
         ke::Vec2 pos = p->Position();
+        // What the player holds up in the hands (Player::AddItem), by name.
+        nlohmann::json carrying = nlohmann::json::array();
+        if (ke::GameObject* items = p->Items())
+            for (const auto& c : items->children())
+                if (!c->destroyed()) carrying.push_back(c->name());
         return nlohmann::json{{"position", {pos.x, pos.y}},
+                              {"carrying", carrying},
                               {"direction", ToString(p->Direction())},
                               {"status", p->CurrentStatus() == Character::Status::WALK ? "WALK" : "IDLE"},
                               {"active", p->IsActive()},
