@@ -19,7 +19,7 @@
 #include "game/dialogue/MenuDialogExtension.hpp"
 #include "game/dialogue/SayDialogExtension.hpp"
 #include "game/dialogue/TalkManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 bool TalkLabStartBlock(const std::string& block);  // game/dialogue/TalkLab.cpp
 

@@ -23,7 +23,7 @@
 #include "game/input/ControllerManager.hpp"
 #include "game/input/Joystick.hpp"
 #include "game/input/PadAndButtons.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 namespace {
 using R = Driver::Result;

@@ -15,7 +15,7 @@
 #include "game/characters/Player.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/core/TransitionManager.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "app/Driver.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 using R = Driver::Result;

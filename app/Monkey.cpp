@@ -21,7 +21,7 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/stage/FrozenWatch.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 

@@ -22,7 +22,7 @@
 #include "game/services/Services.hpp"
 #include "game/ui/MenuController.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/stage/StageRegistration.hpp"
 

@@ -26,7 +26,7 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/save/DataDirectory.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 namespace {
 constexpr const char* ROOM = "CharacterBench";

@@ -7,7 +7,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/characters/Character.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 
 class Player;
 class Npc;

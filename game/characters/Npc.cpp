@@ -4,7 +4,7 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/characters/Player.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 void Npc::awake() {
     Character::awake();

@@ -3,7 +3,7 @@
 // colliders block the player, and are switched off while it walks a scripted move, so a walking
 // figure passes through the player and the room's obstacles.
 #include "game/characters/Character.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 
 namespace ke {
 class CapsuleCollider2D;

@@ -9,7 +9,6 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Emotions.hpp"
-#include "game/input/ControllerManager.hpp"
 
 CharacterDirection Player::DirectionFromAngle(float angle) {
     float degrees = std::floor(angle * 57.29578f);
@@ -81,7 +80,7 @@ void Player::Active() {
     _isActive = true;
     if (auto& f = CharacterHooks::Get().setIsDuringEvent) f(false);
     if (auto* cam = CameraController::InstanceIfPresent()) cam->StartTargetFollowing(&gameObject());
-    if (auto* cm = ControllerManager::InstanceIfPresent()) cm->Active();
+    if (auto& f = CharacterHooks::Get().activateController) f();
 }
 
 void Player::Inactive() {
@@ -110,11 +109,8 @@ void Player::WalkNormally() {
 
 void Player::fixedUpdate() {
     if (!_isActive) return;
-    float h = 0, v = 0;
-    if (auto* cm = ControllerManager::InstanceIfPresent()) {
-        h = cm->GetHorizontal();
-        v = cm->GetVertical();
-    }
+    ke::Vec2 axes = CharacterHooks::Get().moveAxes ? CharacterHooks::Get().moveAxes() : ke::Vec2{};
+    float h = axes.x, v = axes.y;
     if (h != 0 || v != 0) {
         _status = Status::WALK;
         _targetPosition = {h, v};

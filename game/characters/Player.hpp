@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/characters/Character.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/characters/Emotions.hpp"
 
 namespace ke {

@@ -7,7 +7,7 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 namespace {
 constexpr int COVER_SORT_ORDER = 10000;  // above every window

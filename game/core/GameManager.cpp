@@ -13,7 +13,7 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 void GameManager::awake() {
     SingletonBehaviour<GameManager>::awake();

@@ -10,7 +10,7 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/ui/Widgets.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/core/SingletonBehaviour.hpp"
 
 class GameData;

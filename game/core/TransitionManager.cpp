@@ -7,7 +7,7 @@
 #include "game/characters/Player.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/TitleSceneManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/ui/WindowKit.hpp"
 

@@ -13,6 +13,9 @@
 #include "engine/text/Text.hpp"
 #include "engine/text/Utf8.hpp"
 #include "game/core/StateDump.hpp"
+#include "game/devtools/CharacterLab.hpp"
+
+void RegisterTalkLab();  // TalkLab.cpp
 
 namespace DevTools {
 
@@ -107,6 +110,9 @@ void RegisterDevTools() {
     app.preUpdateHooks.push_back(ReadInput);
     app.overlayHooks.push_back(Draw);
     StateDump::Get().Add("devtools", [] { return nlohmann::json{{"fps", s_fps}, {"log", s_log}}; });
+    // The development rooms for characters and for talks.
+    RegisterCharacterLab();
+    RegisterTalkLab();
 }
 
 }  // namespace DevTools

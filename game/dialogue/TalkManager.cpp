@@ -17,7 +17,6 @@
 #include "game/dialogue/WriterAudioExtension.hpp"
 #include "game/ui/WindowKit.hpp"
 
-void RegisterTalkLab();  // TalkLab.cpp
 
 namespace {
 constexpr float W = ke::Renderer::REFERENCE_WIDTH;
@@ -339,5 +338,4 @@ void RegisterTalk() {
     });
     StateDump::Get().Add("dialogue", DumpDialogue);
     RegisterPortraitCommands();
-    RegisterTalkLab();
 }

@@ -83,5 +83,5 @@ private:
 };
 
 // Builds the Talk scene's dialogs, starts the talk manager after the Talk scene loads, adds the
-// shared portrait commands, the "dialogue" part of the state dump and the "TalkLab" scene.
+// shared portrait commands and the "dialogue" part of the state dump.
 void RegisterTalk();

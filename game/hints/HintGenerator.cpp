@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 using namespace QuestName;

@@ -5,6 +5,7 @@
 #include "engine/platform/Renderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/camera/ScreenFitting.hpp"
+#include "game/characters/CharacterHooks.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/input/ControllerManager.hpp"
@@ -146,6 +147,14 @@ void BuildControllers(ke::Scene& scene) {
 
 void RegisterInput() {
     SceneRegistry::Get().uiParts.push_back(BuildControllers);
+    auto& hooks = CharacterHooks::Get();
+    hooks.moveAxes = [] {
+        auto* cm = ControllerManager::InstanceIfPresent();
+        return cm ? ke::Vec2{cm->GetHorizontal(), cm->GetVertical()} : ke::Vec2{};
+    };
+    hooks.activateController = [] {
+        if (auto* cm = ControllerManager::InstanceIfPresent()) cm->Active();
+    };
     GameHooks::Get().afterUiLoaded.push_back([] {
         if (auto* cm = ControllerManager::Instance()) cm->Initialize();
     });

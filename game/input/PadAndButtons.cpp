@@ -4,7 +4,7 @@
 
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Player.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 VirtualPad::Position VirtualPad::CellFromInput(ke::Vec2 input) {
     ke::Vec2 n = input.normalized();

@@ -6,7 +6,7 @@
 #include "game/save/ConfigData.hpp"
 #include "game/save/DataDirectory.hpp"
 #include "game/save/GameData.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 // Loads the file as it is on disk so that keys the game does not write are kept.

@@ -16,7 +16,7 @@
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 #include "game/tiles/RoomMap.hpp"
 
 namespace {

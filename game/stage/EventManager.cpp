@@ -7,7 +7,7 @@
 #include "game/characters/Emotions.hpp"
 #include "game/characters/Player.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 
 SearchEvent* EventManager::NearSearchEvent() const { return _nearAlive.expired() ? nullptr : _nearSearchEvent; }

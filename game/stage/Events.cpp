@@ -8,7 +8,7 @@
 #include "game/core/GameManager.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/scene/GameObject.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/core/Transition.hpp"
 
 // Handler names set on an area, run in order on the room script of the active story scene.

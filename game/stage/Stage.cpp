@@ -23,11 +23,11 @@
 #include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
 #include "game/stage/StageCommands.hpp"
 #include "game/stage/StageServices.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 GameData& Data() { return SaveDataManager::Instance()->GameData(); }

@@ -16,7 +16,7 @@
 #include "engine/core/Task.hpp"
 #include "engine/scene/GameObject.hpp"
 #include "game/camera/CameraController.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/StageHandlers.hpp"
 #include "game/stage/RoomParts.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 
 struct StageServices {
     std::function<void()> showMainUI;                 // MainUI.Show

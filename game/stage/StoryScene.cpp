@@ -15,7 +15,7 @@
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
 #include "game/services/Services.hpp"
 #include "game/stage/StageServices.hpp"

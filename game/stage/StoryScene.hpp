@@ -31,7 +31,7 @@
 
 #include "engine/core/Task.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/RoomParts.hpp"
 #include "game/stage/StageHandlers.hpp"

@@ -5,7 +5,7 @@
 #include "game/core/Transition.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 TestMap::TestMap() {
     Handler("兵士_Aと話す", [this] { FlowchartStart(会話_兵士A); });

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/tiles/TileMapLoader.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 #include "game/tiles/Autotiles.hpp"
 
 namespace {

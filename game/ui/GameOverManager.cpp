@@ -5,7 +5,7 @@
 #include "game/core/TransitionManager.hpp"
 #include "game/services/AnalyticsManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/UiFade.hpp"
 
 void GameOverManager::Initialize() {

@@ -8,7 +8,7 @@
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/ui/Widgets.hpp"
-#include "game/characters/CharacterDirection.hpp"
+#include "game/core/CharacterDirection.hpp"
 
 class GameOverManager : public ke::Component {
 public:

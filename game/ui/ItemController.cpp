@@ -11,7 +11,7 @@
 #include "game/input/ControllerManager.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/ui/UiFade.hpp"
 

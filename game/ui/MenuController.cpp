@@ -5,7 +5,7 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/Player.hpp"
 #include "game/input/ControllerManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/GameManager.hpp"

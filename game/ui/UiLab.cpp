@@ -17,7 +17,7 @@
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/UIManager.hpp"
 
 namespace {

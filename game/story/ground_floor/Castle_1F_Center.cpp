@@ -13,9 +13,9 @@
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 using Speed = Character::Speed;

@@ -5,7 +5,7 @@
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;

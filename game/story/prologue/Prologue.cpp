@@ -9,7 +9,7 @@
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
 
 namespace Prologue {

@@ -11,7 +11,7 @@
 #include "game/core/Transition.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 // Beds, barrels and the like are single pictures; the map places them with markers.

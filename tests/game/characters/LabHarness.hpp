@@ -8,13 +8,13 @@
 
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/characters/CharacterLab.hpp"
+#include "game/devtools/CharacterLab.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace lab {

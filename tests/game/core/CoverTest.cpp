@@ -10,7 +10,7 @@
 #include "game/characters/Player.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/UIManager.hpp"

@@ -13,7 +13,7 @@
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/save/DataDirectory.hpp"
 
 namespace harness {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/Transition.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 using namespace Transition;
 

@@ -7,7 +7,7 @@
 #include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "tests/game/core/GameHarness.hpp"
 #include "tests/game/stage/InTestMap.hpp"

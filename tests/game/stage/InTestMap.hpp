@@ -9,7 +9,7 @@
 
 #include "game/characters/Player.hpp"
 #include "game/dialogue/DialogueView.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "tests/game/core/GameHarness.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "game/characters/Player.hpp"
 #include "game/input/ControllerManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/StoryScene.hpp"
 #include "game/ui/MainUI.hpp"
 #include "game/ui/UIManager.hpp"

@@ -12,7 +12,7 @@
 #include "game/hints/HintGenerator.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/Platform.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 #include "tests/game/core/GameHarness.hpp"
 

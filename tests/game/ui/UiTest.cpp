@@ -12,7 +12,7 @@
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 #include "game/ui/UIManager.hpp"

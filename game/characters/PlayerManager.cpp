@@ -1,4 +1,4 @@
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 #include "game/characters/Player.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.hpp"
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterFactory.hpp"
-#include "game/characters/CharacterLab.hpp"
+#include "game/devtools/CharacterLab.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
@@ -19,7 +19,7 @@
 #include "game/input/ControllerManager.hpp"
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/dialogue/TalkManager.hpp"
 #include "game/input/ControllerManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 
 namespace {
 constexpr const char* SCENE = "TalkLab";
