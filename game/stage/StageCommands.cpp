@@ -83,20 +83,11 @@ void Refuse(const std::string& name, const HandlerArgs& args, const std::string&
     ke::Log::error("dialogue: <<" + text + ">>: " + why);
 }
 
-// Checks the count of words; logs and returns false when they do not fit.
-bool Words(const std::string& name, const HandlerArgs& a, size_t least, size_t most) {
-    if (a.size() >= least && a.size() <= most) return true;
-    Refuse(name, a, least == most ? "takes " + std::to_string(least) + " word(s)"
-                                  : "takes " + std::to_string(least) + " to " + std::to_string(most) + " words");
-    return false;
-}
-
 std::string Scene(Stage& s) { return s.gameObject().scene() ? s.gameObject().scene()->name() : std::string("?"); }
 
 // A camera move along one axis: the coordinate, then in any order an ease and a speed class or a
 // duration in seconds.
 ke::Task CameraAxis(Stage& stage, std::string name, HandlerArgs a, bool horizontal) {
-    if (!Words(name, a, 1, 3)) co_return;
     auto to = Number(a[0]);
     if (!to) co_return Refuse(name, a, "\"" + a[0] + "\" is not a coordinate");
     ke::Ease ease = ke::Ease::Linear;
@@ -123,7 +114,6 @@ ke::Task CameraAxis(Stage& stage, std::string name, HandlerArgs a, bool horizont
 }
 
 ke::Task FigureWalk(Stage& stage, std::string name, HandlerArgs a, bool horizontal) {
-    if (!Words(name, a, 2, 3)) co_return;
     Character* c = stage.FindFigure(a[0]);
     if (!c) co_return Refuse(name, a, "no figure named " + a[0] + " in " + Scene(stage));
     auto to = Number(a[1]);
@@ -160,7 +150,6 @@ void AddControl(Table& t) {
         t[n].givesControl = true;
     Now(t, "CheckItems", [](Stage& s) { s.CheckItems(); });
     NowWith(t, "FadeDisplay", "[FADEIN INTERVAL FADEOUT]", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("FadeDisplay", a, 0, 3)) return;
         float v[3] = {1, 1, 1};
         for (size_t i = 0; i < a.size(); ++i) {
             auto n = Number(a[i]);
@@ -187,19 +176,16 @@ void AddPlayerGestures(Table& t) {
 
 void AddFigures(Table& t) {
     NowWith(t, "Jump", "FIGURE [TIMES]", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Jump", a, 1, 2)) return;
         auto times = a.size() > 1 ? Number(a[1]) : std::optional(2.0f);
         if (!times || *times < 1) return Refuse("Jump", a, "\"" + a[1] + "\" is not a count of hops");
         if (Character* c = s.FindFigure(a[0])) FigureJump(*c, static_cast<int>(*times));
         else Refuse("Jump", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Shake", "FIGURE", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Shake", a, 1, 1)) return;
         if (Character* c = s.FindFigure(a[0])) FigureShake(*c);
         else Refuse("Shake", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Emotion", "FIGURE TYPE [silent]", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Emotion", a, 2, 3)) return;
         auto type = EmotionType(a[1]);
         if (!type) return Refuse("Emotion", a, "\"" + a[1] + "\" is not a balloon (Bikkuri, Question, Find, ...)");
         if (a.size() > 2 && a[2] != "silent") return Refuse("Emotion", a, "the third word can only be \"silent\"");
@@ -207,14 +193,12 @@ void AddFigures(Table& t) {
         else Refuse("Emotion", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Face", "FIGURE DIRECTION", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Face", a, 2, 2)) return;
         auto dir = CharacterDirectionFromName(a[1]);
         if (!dir) return Refuse("Face", a, "\"" + a[1] + "\" is not UP, DOWN, LEFT or RIGHT");
         if (Character* c = s.FindFigure(a[0])) FigureFace(*c, *dir);
         else Refuse("Face", a, "no figure named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Blink", "FIGURE SECONDS COUNT", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Blink", a, 3, 3)) return;
         Character* c = s.FindFigure(a[0]);
         auto seconds = Number(a[1]), count = Number(a[2]);
         if (!c) return Refuse("Blink", a, "no figure named " + a[0] + " in " + Scene(s));
@@ -222,7 +206,6 @@ void AddFigures(Table& t) {
         c->Blink(*seconds, static_cast<int>(*count));
     });
     Awaited(t, "Fade", "FIGURE ALPHA [SECONDS]", [](Stage& s, const HandlerArgs& a) -> ke::Task {
-        if (!Words("Fade", a, 2, 3)) co_return;
         Character* c = s.FindFigure(a[0]);
         auto alpha = Number(a[1]);
         auto seconds = a.size() > 2 ? Number(a[2]) : std::optional(0.5f);
@@ -250,7 +233,6 @@ void AddCamera(Table& t) {
     Awaited(t, "CameraMoveX", "X [EASE] [SPEED|SECONDS]", [](Stage& s, const HandlerArgs& a) { return CameraAxis(s, "CameraMoveX", a, true); });
     Awaited(t, "CameraMoveY", "Y [EASE] [SPEED|SECONDS]", [](Stage& s, const HandlerArgs& a) { return CameraAxis(s, "CameraMoveY", a, false); });
     Awaited(t, "CameraMoveTo", "NAME SECONDS [EASE]", [](Stage& s, const HandlerArgs& a) -> ke::Task {
-        if (!Words("CameraMoveTo", a, 2, 3)) co_return;
         ke::GameObject* o = s.FindObject(a[0]);
         auto seconds = Number(a[1]);
         auto ease = a.size() > 2 ? Eases().find(a[2]) : Eases().find("Linear");
@@ -264,7 +246,6 @@ void AddCamera(Table& t) {
         co_await ke::wait(*seconds);
     });
     NowWith(t, "CameraFollow", "[FIGURE]", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("CameraFollow", a, 0, 1)) return;
         Character* c = a.empty() ? s.FindFigure("Player") : s.FindFigure(a[0]);
         if (!c) return Refuse("CameraFollow", a, "no figure to follow in " + Scene(s));
         if (auto* cam = CameraController::InstanceIfPresent()) cam->StartTargetFollowing(&c->gameObject());
@@ -283,7 +264,6 @@ void AddMusic(Table& t) {
     Now(t, "ToFastPitchBGM", audio([](AudioManager& a) { a.ToFastPitchBGM(); }));
     Now(t, "ToSlowPitchBGM", audio([](AudioManager& a) { a.ToSlowPitchBGM(); }));
     NowWith(t, "PitchBGM", "normal|fast|slow", [](Stage&, const HandlerArgs& a) {
-        if (!Words("PitchBGM", a, 1, 1)) return;
         auto* m = AudioManager::InstanceIfPresent();
         if (a[0] == "normal") { if (m) m->ToNormalPitchBGM(); }
         else if (a[0] == "fast") { if (m) m->ToFastPitchBGM(); }
@@ -291,7 +271,6 @@ void AddMusic(Table& t) {
         else Refuse("PitchBGM", a, "\"" + a[0] + "\" is not normal, fast or slow");
     });
     NowWith(t, "PlayBGM", "MUSIC [SECONDS]", [](Stage&, const HandlerArgs& a) {
-        if (!Words("PlayBGM", a, 1, 2)) return;
         auto seconds = a.size() > 1 ? Number(a[1]) : std::optional(AudioManager::TIME_TO_FADE);
         if (!seconds || *seconds < 0) return Refuse("PlayBGM", a, "\"" + a[1] + "\" is not seconds");
         auto* m = AudioManager::InstanceIfPresent();
@@ -300,7 +279,6 @@ void AddMusic(Table& t) {
         m->PlayBGM(a[0], std::max(*seconds, 0.01f));  // a fade of 0 s would divide by nothing
     });
     NowWith(t, "StopBGM", "[SECONDS]", [](Stage&, const HandlerArgs& a) {
-        if (!Words("StopBGM", a, 0, 1)) return;
         auto seconds = a.empty() ? std::optional(AudioManager::TIME_TO_FADE) : Number(a[0]);
         if (!seconds || *seconds < 0) return Refuse("StopBGM", a, "\"" + a[0] + "\" is not seconds");
         if (auto* m = AudioManager::InstanceIfPresent()) m->StopBGM(std::max(*seconds, 0.01f));
@@ -309,19 +287,16 @@ void AddMusic(Table& t) {
 
 void AddStageParts(Table& t) {
     NowWith(t, "SetCollider", "NAME true|false", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("SetCollider", a, 2, 2)) return;
         auto on = Switch(a[1]);
         if (!on) return Refuse("SetCollider", a, "\"" + a[1] + "\" is not true or false");
         if (!s.SetCollider(a[0], *on)) Refuse("SetCollider", a, "no collider named " + a[0] + " in " + Scene(s));
     });
     NowWith(t, "Light", "NAME on|off", [](Stage& s, const HandlerArgs& a) {
-        if (!Words("Light", a, 2, 2)) return;
         auto on = Switch(a[1]);
         if (!on) return Refuse("Light", a, "\"" + a[1] + "\" is not on or off");
         if (!s.SetLight(a[0], *on)) Refuse("Light", a, "no light named " + a[0] + " in " + Scene(s));
     });
     Awaited(t, "LightTo", "NAME INTENSITY [SECONDS]", [](Stage& s, const HandlerArgs& a) -> ke::Task {
-        if (!Words("LightTo", a, 2, 3)) co_return;
         auto level = Number(a[1]);
         auto seconds = a.size() > 2 ? Number(a[2]) : std::optional(0.0f);
         if (!level || *level < 0 || !seconds || *seconds < 0) co_return Refuse("LightTo", a, "takes an intensity and seconds");
@@ -329,7 +304,6 @@ void AddStageParts(Table& t) {
         co_await ke::wait(*seconds);
     });
     Awaited(t, "Darkness", "LEVEL [SECONDS]", [](Stage& s, const HandlerArgs& a) -> ke::Task {
-        if (!Words("Darkness", a, 1, 2)) co_return;
         auto level = Number(a[0]);
         auto seconds = a.size() > 1 ? Number(a[1]) : std::optional(0.0f);
         if (!level || *level < 0 || *level > 1 || !seconds || *seconds < 0)
@@ -338,7 +312,6 @@ void AddStageParts(Table& t) {
         co_await ke::wait(*seconds);
     });
     Awaited(t, "PlayEffect", "NAME", [](Stage& s, const HandlerArgs& a) -> ke::Task {
-        if (!Words("PlayEffect", a, 1, 1)) co_return;
         ke::GameObject* o = s.FindObject(a[0]);
         if (!o) co_return Refuse("PlayEffect", a, "no effect named " + a[0] + " in " + Scene(s));
         co_await s.PlayOnceEffect(*o);
@@ -366,11 +339,33 @@ ke::Task AwaitHandler(std::shared_ptr<StageHandler> handler, HandlerArgs args, s
 
 }  // namespace
 
-StageHandler BuiltInHandler::Bind(Stage& stage) const {
+namespace {
+ke::Task Nothing() { co_return; }
+
+// The words against the usage and the room, as the content check does; a line in the log when
+// they do not fit.
+bool WordsFit(Stage& s, const std::string& name, const HandlerArgs& a) {
+    BuiltInLookups look;
+    look.object = [&s](const std::string& n) { return s.FindObject(n) != nullptr; };
+    look.music = [](const std::string& n) {
+        auto* m = AudioManager::InstanceIfPresent();
+        return !m || m->HasBgm(n);
+    };
+    std::string why = CheckBuiltInWords(name, a, look);
+    if (!why.empty()) Refuse(name, a, why);
+    return why.empty();
+}
+}  // namespace
+
+StageHandler BuiltInHandler::Bind(Stage& stage, const std::string& name) const {
     StageHandler h;
     Stage* s = &stage;
-    if (now) h.now = [s, f = now](const HandlerArgs& a) { f(*s, a); };
-    if (awaited) h.awaited = [s, f = awaited](const HandlerArgs& a) { return f(*s, a); };
+    if (now)
+        h.now = [s, name, f = now](const HandlerArgs& a) {
+            if (WordsFit(*s, name, a)) f(*s, a);
+        };
+    if (awaited)
+        h.awaited = [s, name, f = awaited](const HandlerArgs& a) { return WordsFit(*s, name, a) ? f(*s, a) : Nothing(); };
     return h;
 }
 
@@ -427,16 +422,21 @@ ke::GameObject* Stage::FindObject(const std::string& name) const {
     return scene ? scene->findDeep(name) : nullptr;
 }
 
+// The host's object is asked for when a handler runs: a script names its gestures in its
+// constructor, before it is attached to its object.
 FigureGestures::FigureGestures(Stage& stage, std::string figure)
-    : _host(stage.gameObject()), _figure(std::move(figure)), _add([&stage](const std::string& n, std::function<void()> f) { stage.Handler(n, std::move(f)); }) {}
+    : _host([&stage]() -> const ke::GameObject& { return stage.gameObject(); }), _figure(std::move(figure)),
+      _add([&stage](const std::string& n, std::function<void()> f) { stage.Handler(n, std::move(f)); }) {}
 
 FigureGestures::FigureGestures(StoryScene& scene, std::string figure)
-    : _host(scene.gameObject()), _figure(std::move(figure)), _add([&scene](const std::string& n, std::function<void()> f) { scene.Handler(n, std::move(f)); }) {}
+    : _host([&scene]() -> const ke::GameObject& { return scene.gameObject(); }), _figure(std::move(figure)),
+      _add([&scene](const std::string& n, std::function<void()> f) { scene.Handler(n, std::move(f)); }) {}
 
 FigureGestures& FigureGestures::Add(const std::string& name, std::function<void(Character&)> gesture) {
-    _add(name, [host = &_host, f = _figure, gesture = std::move(gesture)] {
-        if (Character* c = FindFigureIn(*host, f)) gesture(*c);
-        else ke::Log::error("handler: no figure named " + f + " in " + (host->scene() ? host->scene()->name() : std::string("?")));
+    _add(name, [hostOf = _host, f = _figure, gesture = std::move(gesture)] {
+        const ke::GameObject& host = hostOf();
+        if (Character* c = FindFigureIn(host, f)) gesture(*c);
+        else ke::Log::error("handler: no figure named " + f + " in " + (host.scene() ? host.scene()->name() : std::string("?")));
     });
     return *this;
 }

@@ -33,7 +33,8 @@ struct BuiltInHandler {
     std::function<void(Stage&, const HandlerArgs&)> now;
     std::function<ke::Task(Stage&, const HandlerArgs&)> awaited;
     bool givesControl = false;  // hands control back to the player (for the content check's walk)
-    StageHandler Bind(Stage& stage) const;
+    // Bound to a stage; words that do not fit its usage or its room are logged and do nothing.
+    StageHandler Bind(Stage& stage, const std::string& name) const;
 };
 
 // The built-in handler of that name, or null.
@@ -84,7 +85,7 @@ public:
 
 private:
     FigureGestures& Add(const std::string& name, std::function<void(Character&)> gesture);
-    ke::GameObject& _host;
+    std::function<const ke::GameObject&()> _host;  // the script's object, once it has one
     std::string _figure;
     std::function<void(const std::string&, std::function<void()>)> _add;
 };

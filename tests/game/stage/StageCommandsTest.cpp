@@ -217,6 +217,17 @@ TEST_F(StageCommands, AFamilyOfFigureHandlersInOneLine) {
     EXPECT_EQ(thief.Direction(), CharacterDirection::UP);
     ReadToEnd();
 
+    // Named in a script's constructor, as a room does it, before the script has its object.
+    struct GesturesFromTheConstructor : Stage {
+        GesturesFromTheConstructor() { FigureGestures(*this, "_touzoku").Emotions("ShowThiefEmotion", {OnceEmotions::Type::Bikkuri}); }
+    };
+    auto& other = stage().gameObject().scene()->createObject("もう一つの部屋");
+    other.setActive(false);
+    auto& room = other.addComponent<GesturesFromTheConstructor>();
+    ASSERT_TRUE(room.CallHandler("ShowThiefEmotionBikkuri"));
+    EXPECT_TRUE(BalloonShown(thief, OnceEmotions::Type::Bikkuri));
+    other.destroy();
+
     // The same in a story scene that is not a room (kept from starting: only its handlers are used).
     auto& holder = stage().gameObject().scene()->createObject("語り");
     auto& story = holder.addComponent<StoryScene>();
