@@ -6,6 +6,7 @@
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;
@@ -18,12 +19,7 @@ constexpr ke::Vec2 CHICKEN_START{7.5f, -0.2f};  // just beyond the right edge of
 PreOpening::PreOpening() {
     Handler("HideChicken", [this] { startTask(HideChicken()); });
     Handler("GoNext", [this] { GoNext(); });
-    Handler("JumpChicken", [this] {
-        if (_chicken) _chicken->Jump(2, 0.3f, 0.25f);
-    });
-    Handler("ShowChickenEmotionFind", [this] { Prologue::Balloon(_chicken, Emotion::Find); });
-    Handler("ShowChickenEmotionDots", [this] { Prologue::Balloon(_chicken, Emotion::Dots); });
-    Handler("ShowChickenEmotionHeart", [this] { Prologue::Balloon(_chicken, Emotion::Heart); });
+    FigureGestures(*this, "_chicken").Jump("JumpChicken").Emotions("ShowChickenEmotion", {Emotion::Find, Emotion::Dots, Emotion::Heart});
 }
 
 void PreOpening::Build(ke::Scene&) {
