@@ -74,7 +74,7 @@ bool Stage::HasHandler(const std::string& name) const {
 bool Stage::CallHandler(const std::string& name, const HandlerArgs& args, std::function<void()> done) {
     auto it = _handlers.find(name);
     if (it != _handlers.end()) return RunStageHandler(*this, it->second, args, std::move(done));
-    if (const BuiltInHandler* b = FindBuiltInHandler(name)) return RunStageHandler(*this, b->Bind(*this), args, std::move(done));
+    if (const BuiltInHandler* b = FindBuiltInHandler(name)) return RunStageHandler(*this, b->Bind(*this, name), args, std::move(done));
     // "アイテム欄を開く_X" opens the item selection with "アイテムを使う_X" as its use action.
     static const std::string OPEN = ITEM_SELECT_OPEN_PREFIX;
     if (name.rfind(OPEN, 0) != 0) return false;
