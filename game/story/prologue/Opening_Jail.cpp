@@ -3,10 +3,10 @@
 #include "game/audio/AudioManager.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
+#include "game/core/StoryVocabulary.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/core/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 #include "game/ui/StoryCanvas.hpp"
 

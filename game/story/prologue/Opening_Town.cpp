@@ -2,10 +2,10 @@
 
 #include "game/audio/AudioManager.hpp"
 #include "game/characters/Npc.hpp"
+#include "game/core/StoryVocabulary.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/core/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
 using Prologue::Emotion;

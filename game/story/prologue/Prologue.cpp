@@ -6,10 +6,10 @@
 #include "game/camera/CameraController.hpp"
 #include "game/characters/Effects.hpp"
 #include "game/characters/Npc.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/core/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
 
 namespace Prologue {

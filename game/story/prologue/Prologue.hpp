@@ -2,8 +2,8 @@
 // What the watched scenes of the prologue share: no stick and no bars while they play, balloons
 // with or without their sound, and the covered cut on to the next scene of the chain.
 #include "engine/core/Math.hpp"
-#include "game/core/CharacterDirection.hpp"
 #include "game/characters/Emotions.hpp"
+#include "game/core/CharacterDirection.hpp"
 
 class Npc;
 namespace ke {
