@@ -40,8 +40,10 @@ void HideBars() {
     if (Ui().hideBars) Ui().hideBars();
 }
 ke::Task WaitAnimation(ke::Animator& anim) {
-    WaitForAnimation w(&anim, 0);
-    co_await ke::until([w] { return !w.keepWaiting(); });
+    // Checked once a frame; no awaited predicate holds a copy of the wait, whose token GCC 12
+    // released twice when the wait ended.
+    const WaitForAnimation w(&anim, 0);
+    while (w.keepWaiting()) co_await ke::nextFrame();
 }
 void PlaySe(const std::string& name) {
     if (auto* a = AudioManager::InstanceIfPresent()) a->PlaySE(name);
