@@ -11,6 +11,8 @@ RoomLookups RoomLookupsFromTables() {
         // The development maps lead to each other by their scene constants.
         if (name == "TEST_MAP_0") return std::string(SceneName::TEST_MAP_0);
         if (name == "TEST_MAP_1") return std::string(SceneName::TEST_MAP_1);
+        // A development room that is never built: the ways into it stay closed.
+        if (name == "TEST_MAP_CLOSED") return std::string("TestMap_Closed");
         return std::nullopt;
     };
     l.targetPosition = [](std::string_view name) {
