@@ -219,7 +219,7 @@ ke::Task Castle_B1_Room_1::暗闇から離れる() {
         co_await p->MoveX(DARKNESS_RETREAT_X, Character::Speed::FAST);
         if ((p = Player())) {
             p->ChangeDirection(CharacterDirection::LEFT);
-            p->PlayAnimation(Player::GetAnimationName(CharacterDirection::LEFT));
+            p->ChangeAnimation(Player::GetAnimationName(CharacterDirection::LEFT));
         }
     }
     ForcefullyFlowchartFinishedAction();
@@ -230,7 +230,7 @@ ke::Task Castle_B1_Room_1::コブラから離れる() {
         co_await p->MoveY(COBRA_RETREAT_Y, Character::Speed::FAST);
         if ((p = Player())) {
             p->ChangeDirection(CharacterDirection::UP);
-            p->PlayAnimation(Player::GetAnimationName(CharacterDirection::UP));
+            p->ChangeAnimation(Player::GetAnimationName(CharacterDirection::UP));
         }
     }
     _meetCobraReachingEvent->Active();
