@@ -26,11 +26,11 @@ using Status = Character::Status;
 using Emotion = OnceEmotions::Type;
 namespace Anim = Constants::CharacterAnimation;
 
-// The spawned effects: the monster's blow, the fighter's strike, the wine's fire. Strings that live
+// The spawned effects: the monster's blow, the fighter's strike, the wine going up in flames. Strings that live
 // as long as the game: the effect sequences keep a reference to the name they were given.
 const std::string PUNCH_1 = "Punch";
 const std::string ASSASSINATION = "Assassination";
-const std::string FIRE_EFFECT = "Fire";
+const std::string FIRE_EFFECT = "FireExplosion";
 
 void PlaySe(const char* name) {
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(name);
