@@ -35,7 +35,7 @@ room = DarkJail("Opening_Jail", layout(), origin=(jail.room.ox, jail.room.oy), l
 
 room.character("_hero", "NakedHero", 4, 5.5)               # the hero's figure, second visit only
 room.character("_soldier", "Jailer", 10.5, -1, "LEFT")     # the jailer, second visit only
-room.character("_sigurd", "NakedFighter", -2.6, 5.6, "RIGHT")
+room.character("_sigurd", "NakedFighter", -1.4, 5.8, "RIGHT")
 
 room.spot("ベッド", "ベッドを調べる", 5, 7.5, 1, 1.5)
 room.spot("通気口", "通気口を調べる", VENT[0], 9.8, 1, 0.8)
