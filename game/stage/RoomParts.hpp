@@ -27,31 +27,17 @@ enum class PartKind { Character, Door, Way, SearchSpot, ReachingArea, Object };
 const char* PartKindName(PartKind kind);  // "character", "door", "way", ... as the log and checker say it
 
 template <class T>
-struct PartKindOf;
-template <>
-struct PartKindOf<Npc> {
-    static constexpr PartKind value = PartKind::Character;
-};
-template <>
-struct PartKindOf<DoorEvent> {
-    static constexpr PartKind value = PartKind::Door;
-};
-template <>
-struct PartKindOf<TransitionEvent> {
-    static constexpr PartKind value = PartKind::Way;
-};
-template <>
-struct PartKindOf<SearchEvent> {
-    static constexpr PartKind value = PartKind::SearchSpot;
-};
-template <>
-struct PartKindOf<ReachingEvent> {
-    static constexpr PartKind value = PartKind::ReachingArea;
-};
-template <>
-struct PartKindOf<ke::GameObject> {
-    static constexpr PartKind value = PartKind::Object;
-};
+constexpr PartKind PartKindOf() {
+    if constexpr (std::is_same_v<T, Npc>) return PartKind::Character;
+    else if constexpr (std::is_same_v<T, DoorEvent>) return PartKind::Door;
+    else if constexpr (std::is_same_v<T, TransitionEvent>) return PartKind::Way;
+    else if constexpr (std::is_same_v<T, SearchEvent>) return PartKind::SearchSpot;
+    else if constexpr (std::is_same_v<T, ReachingEvent>) return PartKind::ReachingArea;
+    else {
+        static_assert(std::is_same_v<T, ke::GameObject>, "a room part is an Npc, a DoorEvent, a TransitionEvent, a SearchEvent, a ReachingEvent or a GameObject");
+        return PartKind::Object;
+    }
+}
 
 struct PartNeed {
     PartKind kind;

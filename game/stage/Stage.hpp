@@ -205,7 +205,7 @@ protected:
     template <class T>
     Part<T> Needs(std::string name) {
         auto slot = std::make_unique<PartSlot>();
-        slot->need = {PartKindOf<T>::value, std::move(name)};
+        slot->need = {PartKindOf<T>(), std::move(name)};
         if constexpr (!std::is_same_v<T, ke::GameObject>)
             slot->pick = [](ke::GameObject& o) -> ke::Component* { return o.getComponent<T>(); };
         _parts.push_back(std::move(slot));
