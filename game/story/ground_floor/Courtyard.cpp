@@ -421,6 +421,7 @@ ke::Task Courtyard::中庭で魔物と戦うイベント終了() {
         m->ChangeAnimation(CharacterDirection::UP, Status::WALK);
         co_await ke::wait(0.5);
         m->startTask(m->MoveY(20, Speed::NORMAL));
+        m->Fade(0, 2);  // into the fog, before he reaches the wall behind him
     }(man));
     co_await ke::wait(1);
     RemoveEvent(EventName::中庭で魔物と戦う);
