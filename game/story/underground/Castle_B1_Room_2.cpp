@@ -129,21 +129,20 @@ ke::Task Castle_B1_Room_2::Opening(bool withWitch) {
     FlowchartStart(withWitch ? 三人_0 : 二人_0);
 }
 
-ke::Task Castle_B1_Room_2::二人の攻撃() {
-    co_await _fighter->MoveY(STRIKE_Y, Character::Speed::VERY_FAST);
-    _fighter->Jump(2, 0.3f, 0.25f);
-    _fighter->ChangeAnimation(CharacterDirection::UP, Character::Status::IDLE);
+ke::Task Castle_B1_Room_2::StrikeTheSlime(Npc& attacker, const char* effect) {
+    co_await attacker.MoveY(STRIKE_Y, Character::Speed::VERY_FAST);
+    attacker.Jump(2, 0.3f, 0.25f);
+    attacker.ChangeAnimation(CharacterDirection::UP, Character::Status::IDLE);
     co_await ke::wait(0.5);
-    startTask(Attack(*_slime, "Assassination"));
+    startTask(Attack(*_slime, effect));
     co_await ke::wait(3);
+}
+
+ke::Task Castle_B1_Room_2::二人の攻撃() {
+    co_await StrikeTheSlime(*_fighter, "Assassination");
     _fighter->OnceEmotions()->Show(Type::Question);
     co_await ke::wait(2);
-    co_await _hero->MoveY(STRIKE_Y, Character::Speed::VERY_FAST);
-    _hero->Jump(2, 0.3f, 0.25f);
-    _hero->ChangeAnimation(CharacterDirection::UP, Character::Status::IDLE);
-    co_await ke::wait(0.5);
-    startTask(Attack(*_slime, "Slash"));
-    co_await ke::wait(3);
+    co_await StrikeTheSlime(*_hero, "Slash");
     _fighter->OnceEmotions()->Show(Type::Dots);
     _hero->OnceEmotions()->Show(Type::Dots);
     co_await ke::wait(2.5);

@@ -46,6 +46,8 @@ private:
     ke::Task 三人で戦う();
     ke::Task Opening(bool withWitch);
     ke::Task 二人の攻撃();
+    // Steps up to the slime, hops and strikes it (the blow does nothing).
+    ke::Task StrikeTheSlime(Npc& attacker, const char* effect);
     ke::Task スライムに殺される();
     ke::Task 魔法使いの攻撃();
     ke::Task 集合する();
