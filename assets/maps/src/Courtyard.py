@@ -42,7 +42,7 @@ PEOPLE = [
     ("_soldier_M", "Soldier", (12.5, 24.0), "LEFT", "兵士_Mと会話"),
     ("_mysteriousMan", "MysteriousMan", (-12.5, 32.95), "RIGHT", None),
     # the battle
-    ("_soldier_I", "Soldier", (0.5, 4.5), "DOWN", None),
+    ("_soldier_I", "Soldier", (-0.5, -4.0), "UP", None),
     ("_soldier_J", "Soldier", (-5.5, 0.5), "RIGHT", None),
     ("_soldier_K", "Soldier", (8.5, 2.0), "LEFT", None),
     ("_soldier_L", "Soldier", (-1.5, -5.0), "UP", None),
