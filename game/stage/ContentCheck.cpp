@@ -16,6 +16,7 @@
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 #include "game/tiles/RoomMap.hpp"
 
@@ -27,9 +28,8 @@ const std::set<std::string> kBuiltIn = {"run", "wait", "se", "PlaySE", "stop"};
 
 // What the handlers every stage has do about control (the room's own declare theirs).
 HandlerEnd BuiltInEnd(const std::string& name) {
-    if (name == "ActivateAfterEvent" || name == "GameStart" || name == "GameResume" || name == "ForcefullyFlowchartFinishedAction")
-        return HandlerEnd::GivesControl();
-    return HandlerEnd::Nothing();
+    const BuiltInHandler* h = FindBuiltInHandler(name);
+    return h && h->givesControl ? HandlerEnd::GivesControl() : HandlerEnd::Nothing();
 }
 
 std::string num(float v) {
