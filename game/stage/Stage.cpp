@@ -25,6 +25,7 @@
 #include "game/stage/Events.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
+#include "game/stage/ScriptCommands.hpp"
 #include "game/stage/StageCommands.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/core/StoryVocabulary.hpp"
@@ -573,29 +574,8 @@ void Stage::ChangePlayer(const std::string& name, ke::Vec2 pos, CharacterDirecti
 // --- dialogue commands ----------------------------------------------------------------------------
 
 bool Stage::HandleCommand(const ke::dialogue::Command& c, std::function<void()> done) {
-    if (c.name == "run") {
-        HandlerArgs words(c.args.empty() ? c.args.end() : c.args.begin() + 1, c.args.end());
-        if (c.args.empty() || !CallHandler(c.args[0], words, done)) {
-            ke::Log::error("dialogue: <<" + c.text + ">>: the room has no such handler");
-            done();
-        }
-        return true;
-    }
-    if (c.name == "wait") {
-        double seconds = c.args.empty() ? 0 : std::atof(c.args[0].c_str());
-        startTask([](double s, std::function<void()> d) -> ke::Task {
-            co_await ke::wait(s);
-            d();
-        }(seconds, std::move(done)));
-        return true;
-    }
-    if (c.name == "se" || c.name == "PlaySE") {
-        if (!c.args.empty()) PlaySe(c.args[0]);
-        done();
-        return true;
-    }
-    // A handler named like the command (`<<細い木の棒を手に入れる>>`).
-    if (CallHandler(c.name, c.args, done)) return true;
+    auto call = [this](const std::string& n, const HandlerArgs& a, std::function<void()> d) { return CallHandler(n, a, std::move(d)); };
+    if (RunScriptCommand(*this, c, done, call, "room")) return true;
     auto it = Commands().find(c.name);
     if (it != Commands().end()) return it->second(*this, c, std::move(done));
     return false;

@@ -1,12 +1,10 @@
 #include "game/stage/StoryScene.hpp"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/tiles/TileMapRenderer.hpp"
-#include "game/audio/AudioManager.hpp"
 #include "game/camera/CameraController.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Npc.hpp"
@@ -17,6 +15,7 @@
 #include "game/input/ControllerManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
+#include "game/stage/ScriptCommands.hpp"
 #include "game/services/Services.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/tiles/RoomMap.hpp"
@@ -182,27 +181,7 @@ bool StoryScene::CallHandler(const std::string& name, const HandlerArgs& args, s
 }
 
 bool StoryScene::HandleCommand(const ke::dialogue::Command& c, std::function<void()> done) {
-    if (c.name == "run") {
-        HandlerArgs words(c.args.empty() ? c.args.end() : c.args.begin() + 1, c.args.end());
-        if (c.args.empty() || !CallHandler(c.args[0], words, done)) {
-            ke::Log::error("dialogue: <<" + c.text + ">>: the scene has no such handler");
-            done();
-        }
-        return true;
-    }
-    if (c.name == "wait") {
-        double seconds = c.args.empty() ? 0 : std::atof(c.args[0].c_str());
-        startTask([](double s, std::function<void()> d) -> ke::Task {
-            co_await ke::wait(s);
-            d();
-        }(seconds, std::move(done)));
-        return true;
-    }
-    if (c.name == "se") {
-        if (!c.args.empty())
-            if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(c.args[0]);
-        done();
-        return true;
-    }
-    return CallHandler(c.name, c.args, std::move(done));
+    return RunScriptCommand(
+        *this, c, done, [this](const std::string& n, const HandlerArgs& a, std::function<void()> d) { return CallHandler(n, a, std::move(d)); },
+        "scene");
 }
