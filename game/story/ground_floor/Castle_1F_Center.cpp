@@ -82,8 +82,6 @@ ke::Task Castle_1F_Center::Enter() {
     } else if (monsterReport) {
         co_await FadeOut(3);
         InitializeUiPosition();
-        // Run here rather than through the handler: a sequence must not start another one on
-        // the component whose sequences are being stepped.
         co_await 中庭に魔物が出現するイベント開始();
     } else {
         co_await FadeOut(0.5f);

@@ -133,8 +133,6 @@ ke::Task Castle_B1_Jail::Enter() {
     if (HasEvent(EventName::中庭に魔物が現れる)) {
         中庭に魔物が出現するイベント準備();
         co_await FadeOut(3);
-        // Run in this sequence, not started beside it: a sequence started from inside one of this
-        // component's own running sequences would be added to the list being stepped.
         co_await 中庭に魔物が出現するイベント開始();
         co_return;  // the player gets control at シグルド編スタート
     }
