@@ -2,6 +2,8 @@
 
 #include "engine/physics/Collider2D.hpp"
 #include "game/characters/CharacterHooks.hpp"
+#include "engine/gfx/Animator.hpp"
+#include "game/characters/Character.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/StateDump.hpp"
 #include "game/dialogue/TalkManager.hpp"
@@ -57,8 +59,12 @@ nlohmann::json RoomState() {
              {"targetPosition", Transition::TargetPositionName(t->destination.TargetPosition)},
              {"position", pos(t->gameObject())}, {"active", t->gameObject().activeInHierarchy()}});
     if (auto* chars = stage->Characters())
-        for (auto& c : chars->children())
-            put(persons, c->name(), {{"position", pos(*c)}, {"shown", c->activeInHierarchy()}});
+        for (auto& c : chars->children()) {
+            // The picture a person shows ("IdleLeft", "WalkUp"...): which way it looks.
+            auto* body = c->getComponent<Character>();
+            auto* state = body && body->Animator() ? body->Animator()->current() : nullptr;
+            put(persons, c->name(), {{"position", pos(*c)}, {"shown", c->activeInHierarchy()}, {"animation", state ? state->name : ""}});
+        }
     room["searchSpots"] = spots;
     room["reachingAreas"] = areas;
     room["doors"] = doors;

@@ -29,7 +29,7 @@ LAYOUT = [
 m = Underground("Castle_B1_RestRoom", LAYOUT, (7, 5), properties={"AmbientLight": 0.55, "AmbientColor": "#8c96d8"})
 
 CHARACTERS = [
-    m.character("_castleSoldier", "Soldier", 4.5, 0.1),  # the resting guard, at the table
+    m.character("_castleSoldier", "Soldier", 4.5, 0.1, "LEFT"),  # the resting guard, at the table, dozing
 ]
 
 EVENTS = [
