@@ -57,8 +57,8 @@ PEOPLE = [
     ("_soldier_D", "Soldier", (-4.5, -5.8), "RIGHT", "兵士_Dと話す"),
     ("_soldier_E", "Soldier", (5.5, -5.8), "UP", "兵士_Eと話す"),
     ("_soldier_F", "Soldier", (11.5, -6.0), "LEFT", "兵士_Fと話す"),
-    ("_soldier_G", "Soldier", (-10.5, 4.6), "DOWN", "兵士_Gと話す"),   # sick in bed
-    ("_soldier_H", "Soldier", (-10.5, 1.6), "DOWN", "兵士_Hと話す"),   # sick in bed
+    ("_soldier_G", "Soldier", (-10.5, 4.35), "DOWN", "兵士_Gと話す"),  # sick in bed
+    ("_soldier_H", "Soldier", (-10.5, 1.35), "DOWN", "兵士_Hと話す"),  # sick in bed
     ("_maid", "Maid", (-8.5, 3.1), "LEFT", "メイドと話す"),
     ("_chicken", "Chicken", (-4.5, -1.0), "LEFT", "ニワトリと話す"),
     ("_witch", "Witch", (-4.5, -1.0), "RIGHT", "魔法使いと話す"),
@@ -73,6 +73,9 @@ room.way("_rightRoad", 14.5, -10, 1.5, 3, to="CASTLE_1F_CENTER", at="CASTLE_1F_C
 room.prop("_chickenAuraEffect", "ChickenAura", -4.5, -1.0, "Play", Effect="Once")
 for i, y in enumerate((4.0, 1.0, -2.0)):
     room.prop("_bed_%d" % i, "Bed", -11, y, w=1, h=1.6, Solid=True)
+# The blankets over the two who lie sick (drawn above them by the room script).
+for i, y in enumerate((4.0, 1.0)):
+    room.prop("_blanket_%d" % i, "BedBlanket", -10.5, y)
 room.prop("_desk", "Desk", 3.5, 4.9, w=2, h=0.8, Solid=True)
 room.prop("_weaponRack_0", "WeaponRack", 8, 6.1, w=2, h=0.9, Solid=True)
 room.prop("_weaponRack_1", "WeaponRack", -4, 6.1, w=2, h=0.9, Solid=True)

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "engine/gfx/SpriteRenderer.hpp"
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/characters/Emotions.hpp"
@@ -10,7 +11,7 @@
 #include "game/core/Constants.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
-#include "game/stage/StoryVocabulary.hpp"
+#include "game/core/StoryVocabulary.hpp"
 
 namespace {
 using Emotion = OnceEmotions::Type;
@@ -84,6 +85,9 @@ Castle_1F_Left::Castle_1F_Left() {
 }
 
 ke::Task Castle_1F_Left::Enter() {
+    // The sick lie under their blankets.
+    for (auto* blanket : {&_blanket_0, &_blanket_1})
+        if (auto* sprite = (*blanket)->getComponentInChildren<ke::SpriteRenderer>()) sprite->sortingLayer = ke::SortingLayer::Above;
     _chicken->SetActive(false);
     _witch->SetActive(false);
     _chickenAuraEffect->setActive(false);

@@ -41,6 +41,8 @@ private:
     Part<Npc> _soldierLeader = Needs<Npc>("_soldierLeader");
     Part<Npc> _maid = Needs<Npc>("_maid");
     Part<ke::GameObject> _chickenAuraEffect = Needs<ke::GameObject>("_chickenAuraEffect");
+    Part<ke::GameObject> _blanket_0 = Needs<ke::GameObject>("_blanket_0");
+    Part<ke::GameObject> _blanket_1 = Needs<ke::GameObject>("_blanket_1");
 
     ke::Task ニワトリを見つける();
     ke::Task とても古そうな書物を渡す();
