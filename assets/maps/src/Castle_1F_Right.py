@@ -104,15 +104,13 @@ room.way("_downStair", -3, -13, 3, 0.8, to="CASTLE_B1_JAIL", at="CASTLE_B1_JAIL_
 # Furniture (sprites of assets/art/props/wings.spr and the shared props).
 room.prop("_forge", "Forge", -10.5, 2.1, w=2, h=0.9, Solid=True, Light=3.0, LightColor="#f6b04a", LightIntensity=0.6, LightFlicker=0.3)
 room.prop("_anvil", "Anvil", -7.5, -0.9, Solid=True)
-room.prop("_workbench", "Table", -6, 1.2, w=2, h=0.7, Solid=True)
-room.prop("_chippedKnife", "KnifeOnBench", -5.3, 1.6)
+room.prop("_workbench", "Workbench", -6, 1.2, "Knife", w=2, h=0.7, Solid=True)  # the chipped knife lies on it
 room.prop("_scrap", "ScrapPile", -10, -5, w=2, h=1, Solid=True)
 room.prop("_stove", "Stove", 6.5, 12.1, w=2, h=0.9, Solid=True)
 room.prop("_sink", "Sink", 10.5, 12.1, w=2, h=0.9, Solid=True)
 room.prop("_cupboard", "Cupboard", 1, 12.1, w=2, h=0.9, Solid=True)
 room.prop("_kitchenBarrel", "Barrel", 12.5, 5.1, w=1, h=0.8, Solid=True)
-room.prop("_cuttingTable", "Table", 2, 8.4, w=2, h=0.7, Solid=True)
-room.prop("_vegetables", "VegetableBasket", 2.6, 8.9)
+room.prop("_cuttingTable", "CuttingTable", 2, 8.4, "Vegetables", w=2, h=0.7, Solid=True)
 room.prop("_swordEffect", "Slash", 3.2, 8.9, "Play", Effect="Once")
 room.prop("_bookshelf", "Bookshelf", -9.5, 12.1, w=2, h=0.9, Solid=True)
 room.prop("_restTable", "Table", -7, 8.4, w=2, h=0.7, Solid=True)

@@ -68,7 +68,7 @@ Castle_1F_Right::Castle_1F_Right() {
 
     // The knife.
     Handler("欠けた包丁を手に入れる", [this] {
-        ShowProp(*_chippedKnife, "Gone");
+        ShowProp(*_workbench, "Default");
         GetItem(ItemName::欠けた包丁);
         CompleteQuest(QuestName::欠けた包丁を手に入れた);
     });
@@ -84,7 +84,7 @@ Castle_1F_Right::Castle_1F_Right() {
     Handler("野菜を切る", HandlerEnd::StartsBlock(イベント_スープ用の野菜を手に入れる, true), [this] { startTask(野菜を切る()); });
     Handler("スープ用の野菜を手に入れる", [this] {
         RemoveItem(ItemName::包丁);
-        ShowProp(*_vegetables, "Gone");
+        ShowProp(*_cuttingTable, "Default");
         GetItem(ItemName::スープ用の野菜);
         CompleteQuest(QuestName::スープ用の野菜を手に入れた);
     });
@@ -152,8 +152,8 @@ ke::Task Castle_1F_Right::Enter() {
     // Computed, never read from the save: it holds only while both of its quests do.
     if (auto* f = Flowchart()) f->SetBooleanVariable(QuestName::野菜と水が用意できた, 野菜と水が用意できたか());
 
-    if (HasCompletedQuest(QuestName::欠けた包丁を手に入れた)) ShowProp(*_chippedKnife, "Gone");
-    if (HasCompletedQuest(QuestName::スープ用の野菜を手に入れた)) ShowProp(*_vegetables, "Gone");
+    if (HasCompletedQuest(QuestName::欠けた包丁を手に入れた)) ShowProp(*_workbench, "Default");
+    if (HasCompletedQuest(QuestName::スープ用の野菜を手に入れた)) ShowProp(*_cuttingTable, "Default");
     if (HasCompletedQuest(QuestName::動力スイッチをONにした)) ShowProp(*_sink, "Running");
 
     const bool afterBattle = HasCompletedQuest(QuestName::中庭で魔物を倒した);

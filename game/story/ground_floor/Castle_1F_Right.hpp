@@ -62,8 +62,8 @@ private:
     Part<Npc> _blackSmith = Needs<Npc>("_blackSmith");
     Part<ke::GameObject> _swordEffect = Needs<ke::GameObject>("_swordEffect");
     Part<ke::GameObject> _roadBlock_0 = Needs<ke::GameObject>("_roadBlock_0");
-    Part<ke::GameObject> _chippedKnife = Needs<ke::GameObject>("_chippedKnife");
-    Part<ke::GameObject> _vegetables = Needs<ke::GameObject>("_vegetables");
+    Part<ke::GameObject> _workbench = Needs<ke::GameObject>("_workbench");
+    Part<ke::GameObject> _cuttingTable = Needs<ke::GameObject>("_cuttingTable");
     Part<ke::GameObject> _sink = Needs<ke::GameObject>("_sink");
 
     void ShowProp(ke::GameObject& prop, const char* state);
