@@ -4,8 +4,9 @@
 //   Part<Npc> _chicken = Needs<Npc>("_chicken");          // a map object, by kind and name
 //   const Block 会話_ニワトリ = UsesBlock("ニワトリ");       // a block of the room's dialogue
 //
-// The parts are looked up when the room starts (Stage::Initialize), before its Enter(); a part the
-// map does not have is logged naming the scene, the object and the map file. Both lists are there
+// The parts are looked up when the room starts, before its Enter(); a part the map does not have
+// is logged naming the scene, the object and the map file, and a hidden stand-in of its kind takes
+// its place, so the room plays on. Both lists are there
 // as soon as the script object is constructed, so the content check reads them without running
 // the room (DescribeRoom, game/stage/Rooms.hpp). FlowchartStart takes only a Block, so a block
 // that was not declared does not compile.
@@ -53,8 +54,8 @@ struct PartSlot {
     ke::AliveToken alive;
 };
 
-// A map object the room uses, valid from the room's start on. Null only when the map lacks it
-// (logged at the start, reported by the content check) or the object has been destroyed since.
+// A map object the room uses, valid from the room's start on (a hidden stand-in when the map lacks
+// it); null before the start and once the object has been destroyed.
 template <class T>
 class Part {
 public:

@@ -12,6 +12,7 @@
 #include "game/characters/Character.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Emotions.hpp"
+#include "game/characters/Npc.hpp"
 #include "engine/gfx/Animator.hpp"
 #include "engine/gfx/SpriteRenderer.hpp"
 #include "game/characters/Player.hpp"
@@ -160,7 +161,39 @@ void Stage::ResolveParts() {
         if (!found)
             ke::Log::error("scene " + scene->name() + ": the room script needs " + PartKindName(slot->need.kind) + " \"" +
                            slot->need.name + "\", which maps/" + scene->name() + ".tmj does not have");
+        if (!found) StandIn(*slot);
     }
+}
+
+void Stage::StandIn(PartSlot& slot) {
+    // Hidden, under the name the map should have used: the room plays on instead of failing on it.
+    ke::GameObject& parent = _objects ? *_objects : gameObject();
+    const std::string& name = slot.need.name;
+    ke::GameObject* o = nullptr;
+    ke::Component* c = nullptr;
+    switch (slot.need.kind) {
+        case PartKind::Character: {
+            Npc& npc = CreateNpc(_characters ? *_characters : parent, name, "Soldier", {0, 0}, CharacterDirection::DOWN, Character::Status::IDLE);
+            o = &npc.gameObject();
+            c = &npc;
+            break;
+        }
+        case PartKind::Door: {
+            o = &parent.addChild(name);
+            auto& door = o->addComponent<DoorEvent>();
+            door.destination.sceneOverride = "(" + name + " is missing)";  // leads nowhere: says the closed line
+            c = &door;
+            break;
+        }
+        case PartKind::Way: o = &parent.addChild(name); c = &o->addComponent<TransitionEvent>(); break;
+        case PartKind::SearchSpot: o = &parent.addChild(name); c = &o->addComponent<SearchEvent>(); break;
+        case PartKind::ReachingArea: o = &parent.addChild(name); c = &o->addComponent<ReachingEvent>(); break;
+        case PartKind::Object: o = &parent.addChild(name); break;
+    }
+    o->setActive(false);
+    slot.object = o;
+    slot.component = c;
+    slot.alive = o->aliveToken();
 }
 
 // --- life cycle -----------------------------------------------------------------------------------

@@ -222,8 +222,10 @@ protected:
 private:
     // The one start sequence: debug wait, Initialize, the declared parts, the quests, Enter().
     ke::Task Start();
-    // Finds every declared part in the scene; logs each one the map lacks.
+    // Finds every declared part in the scene; logs each one the map lacks and puts a hidden
+    // stand-in of its kind there.
     void ResolveParts();
+    void StandIn(PartSlot& slot);
     ke::Task ClosedWaySteps(std::string line, ke::Vec2 step);
     bool _turningBack = false;
     static std::map<std::string, CommandFn>& Commands();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
+#include "game/characters/Emotions.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Events.hpp"
@@ -60,7 +61,7 @@ struct RoomParts : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(RoomParts, TheStartFindsEachPartByKindAndNameAndLogsTheOnesTheMapLacks) {
+TEST_F(RoomParts, TheStartFindsEachPartByKindAndNameAndLogsTheOnesTheMapLacksWithAHiddenStandIn) {
     PlayerManager::Instance()->SetInitialPlace({0, 0}, CharacterDirection::DOWN);
     TransitionManager::Instance()->FadeInTransition(PROBE_SCENE, 0.5f, 0.25f);
     ASSERT_TRUE(harness::Until([] {
@@ -73,28 +74,27 @@ TEST_F(RoomParts, TheStartFindsEachPartByKindAndNameAndLogsTheOnesTheMapLacks) {
     struct Case {
         const char* what;
         ke::GameObject* object;
-        const char* name;  // null: not found
+        const char* name;
+        bool fromMap;  // false: a hidden stand-in
     };
     const Case cases[] = {
-        {"character", probe.soldier.object(), "_soldier_A"},
-        {"search spot", probe.chestSpot.object(), "宝箱"},
-        {"door", probe.door.object(), "_door"},
-        {"way", probe.stair.object(), "下り階段"},
-        {"reaching area of a person", probe.chickenArea.object(), "_chickenReachingEvent"},
-        {"camera point", probe.cameraPoint.object(), "_cameraPosition_1"},
-        {"a search spot asked for as a character", probe.spotAsPerson.object(), nullptr},
-        {"absent", probe.nobody.object(), nullptr},
+        {"character", probe.soldier.object(), "_soldier_A", true},
+        {"search spot", probe.chestSpot.object(), "宝箱", true},
+        {"door", probe.door.object(), "_door", true},
+        {"way", probe.stair.object(), "下り階段", true},
+        {"reaching area of a person", probe.chickenArea.object(), "_chickenReachingEvent", true},
+        {"camera point", probe.cameraPoint.object(), "_cameraPosition_1", true},
+        {"a search spot asked for as a character", probe.spotAsPerson.object(), "宝箱", false},
+        {"absent", probe.nobody.object(), "_soldier_Z", false},
     };
     for (const auto& c : cases) {
-        if (!c.name) {
-            EXPECT_EQ(c.object, nullptr) << c.what;
-            continue;
-        }
         ASSERT_NE(c.object, nullptr) << c.what;
         EXPECT_EQ(c.object->name(), c.name) << c.what;
+        EXPECT_EQ(c.object->activeSelf(), c.fromMap) << c.what;
     }
     EXPECT_EQ(&probe.soldier->gameObject(), probe.soldier.object());
-    EXPECT_FALSE(probe.nobody);
+    EXPECT_NE(probe.spotAsPerson.object(), probe.chestSpot.object());
+    probe.nobody->OnceEmotions()->Show(OnceEmotions::Type::Bikkuri);  // a room using the stand-in plays on
 
     // One line for each missing part, naming the scene, the kind, the object and the map file.
     std::vector<std::string> parts;
