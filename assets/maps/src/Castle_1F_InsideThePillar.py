@@ -41,6 +41,7 @@ EVENTS = [
 OBJECTS = [
     m.prop("_wallBlock", "PillarWall", 5, -5, "Whole", w=3, h=1.6, Solid=True),
     m.prop("_nailEffect", "Nail", 6.5, -5.4, "Play", Effect="Once"),
+    m.prop("_wallRubble", "PillarRubble", 6.5, -5.2),  # shown once the wall is broken
     # daylight through the chinks of the stones from the courtyard
     m.obj("_daylight", "Marker", 6.5, -3.5, Light=3.5, LightColor="#fff0c8", LightIntensity=0.8),
 ]

@@ -18,6 +18,7 @@ Castle_1F_InsideThePillar::Castle_1F_InsideThePillar() {
 }
 
 ke::Task Castle_1F_InsideThePillar::Enter() {
+    _wallRubble->setActive(false);
     if (HasCompletedQuest(QuestName::つるはしを使った)) 壁を消す();
     co_await FadeOut(0.5f);
     GameStart();
@@ -25,6 +26,7 @@ ke::Task Castle_1F_InsideThePillar::Enter() {
 
 void Castle_1F_InsideThePillar::壁を消す() {
     _wallBlock->setActive(false);
+    _wallRubble->setActive(true);
     _wallSearchEvent->Inactive();
 }
 

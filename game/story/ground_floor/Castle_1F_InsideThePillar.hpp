@@ -21,6 +21,7 @@ private:
     Part<ke::GameObject> _wallBlock = Needs<ke::GameObject>("_wallBlock");
     Part<SearchEvent> _wallSearchEvent = Needs<SearchEvent>("_wallSearchEvent");
     Part<ke::GameObject> _nailEffect = Needs<ke::GameObject>("_nailEffect");
+    Part<ke::GameObject> _wallRubble = Needs<ke::GameObject>("_wallRubble");  // the stones left of it
 
     void 壁を消す();
     ke::Task 壁に穴が開く();
