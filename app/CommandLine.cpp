@@ -12,7 +12,7 @@ bool toInt(const std::string& s, int& out) {
 const char* CommandLineUsage() {
     return "usage: kestrune [--headless] [--script FILE|-] [--data-dir DIR] [--frames N [--screenshot PNG]]\n"
            "                [--size WxH] [--software] [--audio-record WAV] [--offline] [--safe-area X,Y,W,H]\n"
-           "                [--check-content] [--monkey SECONDS --seed N]\n";
+           "                [--check-content] [--monkey SECONDS --seed N] [--draw-every-frame]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -32,6 +32,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--software") c.software = true;
         else if (a == "--offline") c.offline = true;
         else if (a == "--check-content") c.checkContent = true;
+        else if (a == "--draw-every-frame") c.drawEveryFrame = true;
         else if (a == "--help" || a == "-h") c.help = true;
         else if (a == "--script") { if (!value(c.script)) return std::nullopt; }
         else if (a == "--data-dir") { if (!value(c.dataDir)) return std::nullopt; }

@@ -19,6 +19,9 @@ struct CommandLine {
     bool help = false;
     std::string monkeySeconds;
     unsigned seed = 1;
+    // Headless runs draw only the frames a screenshot asks for; this draws every frame (benchmarks,
+    // and checking that the pictures do not depend on it).
+    bool drawEveryFrame = false;
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with one line.

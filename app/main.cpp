@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     config.width = cmd->width;
     config.height = cmd->height;
     config.softwareRenderer = cmd->software;
+    config.drawOnlyWhenAsked = cmd->headless && !cmd->drawEveryFrame;
     auto& app = ke::App::instance();
     if (!config.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");

@@ -55,7 +55,7 @@ def measure_shown(cmd):
 
 def ask(lines):
     """Runs the game on a script from standard input; its answer lines."""
-    out = subprocess.run([game, "--headless", "--script", "-", "--data-dir", data_dir()], input="\n".join(lines) + "\n",
+    out = subprocess.run([game, "--headless", "--draw-every-frame", "--script", "-", "--data-dir", data_dir()], input="\n".join(lines) + "\n",
                          capture_output=True, text=True, env=env, timeout=600)
     return out.stdout.splitlines()
 
@@ -108,7 +108,7 @@ game_runs = {}
 for n in (short, long_):
     lines = ["until idle 60"] + ([f"goto {place}", f"until scene {place} 30", "until idle 30", "frames 60"] if room else []) + \
             [f"frames {n}", "quit"]
-    game_runs[n] = callgrind([game, "--headless", "--script", script(lines), "--data-dir", data_dir()], [FRAME, RENDER])
+    game_runs[n] = callgrind([game, "--headless", "--draw-every-frame", "--script", script(lines), "--data-dir", data_dir()], [FRAME, RENDER])
 bare_runs = {n: callgrind([bare, "--frames", str(n), "--size", size], [])[0] for n in (short, long_)}
 clear_runs = {n: callgrind([bare, "--frames", str(n), "--size", size, "--clear-only"], [])[0] for n in (short, long_)}
 frames = long_ - short
@@ -125,10 +125,10 @@ ready_script = os.path.join(root, "bench/startup/title_ready.kes")
 # least 15 times each, as a start takes milliseconds and the machine's noise is of that order.
 shown, b = [], []
 for _ in range(max(runs, 15)):
-    shown.append(measure_shown([game, "--headless", "--script", shown_script, "--data-dir", data_dir()]))
+    shown.append(measure_shown([game, "--headless", "--draw-every-frame", "--script", shown_script, "--data-dir", data_dir()]))
     b.append(measure_shown([bare, "--size", size, "--clock"]))
-ready = [measure([game, "--headless", "--script", ready_script, "--data-dir", data_dir()]) for _ in range(runs)]
-in_room = [measure([game, "--headless", "--script", script(["until idle 60", f"goto {place}", "until idle 30", "frames 60", "quit"]),
+ready = [measure([game, "--headless", "--draw-every-frame", "--script", ready_script, "--data-dir", data_dir()]) for _ in range(runs)]
+in_room = [measure([game, "--headless", "--draw-every-frame", "--script", script(["until idle 60", f"goto {place}", "until idle 30", "frames 60", "quit"]),
                     "--data-dir", data_dir()]) for _ in range(max(1, runs // 2))]
 bw, bx = (statistics.median(x[i] for x in b) for i in (0, 1))
 bm = max(x[2] for x in b)

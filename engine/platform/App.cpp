@@ -198,7 +198,8 @@ void App::runFrame(double realSeconds) {
     Tweens::update(Time::deltaTime(), Time::realDeltaTime());
     scenes.lateUpdate();
     for (auto& h : postUpdateHooks) h();
-    render();
+    if (!_config.drawOnlyWhenAsked || !_screenshots.empty()) render();
+    else Renderer::instance().followWindow();  // the view's size still follows the window's
     scenes.endOfFrame();
     Input::instance().beginFrame();
 }

@@ -18,6 +18,9 @@ struct AppConfig {
     bool virtualClock = false;   // every frame lasts exactly 1/60 s (headless and scripted runs)
     int width = 640, height = 960;
     bool softwareRenderer = false;
+    // Headless runs draw a frame only when a screenshot asks for one (the game still updates every
+    // frame): nobody sees the others, and drawing is most of a frame's cost.
+    bool drawOnlyWhenAsked = false;
 };
 
 class App {

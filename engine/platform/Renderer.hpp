@@ -147,6 +147,9 @@ public:
     }
     uint32_t windowPixelFormat() const { return _frameFormat; }
 
+    // A frame that is not drawn: the view still takes the window's size, as a drawn one would.
+    void followWindow() { updateViewport(); }
+
     // Counters for benchmarks.
     int drawCallsThisFrame() const { return _drawCalls; }
 
