@@ -29,9 +29,9 @@ LEGEND = {
 # A dark room: its own faint blue, and the torch the player carries once he has one (switched on
 # by the room script).
 DARK = {"AmbientLight": 0.2, "AmbientColor": "#6070b0",
-        "PlayerLight": 4.5, "PlayerLightIntensity": 0.5, "PlayerLightColor": "#ffc070",
+        "PlayerLight": 4.5, "PlayerLightIntensity": 0.4, "PlayerLightColor": "#ffc070",
         "PlayerLightFlicker": 0.12, "PlayerLightOn": False}
-TORCH_LIGHT = {"Light": 4.0, "LightIntensity": 0.55, "LightColor": "#ffc070", "LightFlicker": 0.15}
+TORCH_LIGHT = {"Light": 4.0, "LightIntensity": 0.45, "LightColor": "#ffb060", "LightFlicker": 0.15}
 
 
 class Underground(Room):
