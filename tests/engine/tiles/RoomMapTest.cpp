@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -126,8 +127,11 @@ TEST(RoomMap, TestMapGivesEveryKindOfThing) {
 TEST(RoomMap, TestMap1LeadsBack) {
     LoadedRoom r = LoadRoomMap((MAPS / "TestMap_1.tmj").string(), RoomLookupsFromTables());
     ASSERT_TRUE(r) << r.error;
-    ASSERT_EQ(r.room.exits.size(), 2u);
-    for (const RoomExit& e : r.room.exits) EXPECT_EQ(e.sceneName, "TestMap_0");
+    // Back to the first room by the door and the stairs; a way and a door to a room never built.
+    std::map<std::string, std::string> leadsTo;
+    for (const RoomExit& e : r.room.exits) leadsTo[e.name] = e.sceneName;
+    EXPECT_EQ(leadsTo, (std::map<std::string, std::string>{{"_door", "TestMap_0"}, {"上り階段", "TestMap_0"},
+                                                           {"_closedRoad", "TestMap_Closed"}, {"_closedDoor", "TestMap_Closed"}}));
     // The origin, where a door with TargetPosition NOTHING puts the player, is open floor.
     ke::CellPos c = r.map->cellAt({0.5f, 0.5f});
     EXPECT_FALSE(r.map->solidAt(c.x, c.y));
