@@ -43,6 +43,11 @@ public:
 
     void registerScene(const std::string& name, SceneBuilder builder);
     bool hasScene(const std::string& name) const { return _builders.count(name) > 0; }
+    // Takes a scene out of the build and hands back its builder (tests of a build that lacks one).
+    SceneBuilder unregisterScene(const std::string& name) {
+        auto node = _builders.extract(name);
+        return node ? std::move(node.mapped()) : SceneBuilder{};
+    }
     std::vector<std::string> registeredScenes() const;
 
     // Starts loading a scene beside the loaded ones. The returned flag turns true when the scene is

@@ -74,16 +74,35 @@ void TitleSceneManager::LeaveTitle() {
     PlayServices::Get().ItemsRebuilt();
 }
 
-void TitleSceneManager::SceneTransition(ke::Vec2 pos, CharacterDirection dir, const std::string& scene) {
-    if (!ke::SceneManager::instance().hasScene(scene)) {
-        // A room of a later build: say so and stay on the title, with its music.
-        ShowMessage("「" + PlaceOf(scene) + "」はまだ遊べません（準備中）");
-        if (auto* am = AudioManager::InstanceIfPresent()) am->PlayBGM(AUDIO::BGM_TITLE_A);
-        return;
+std::string TitleSceneManager::NotPlayableLine(const std::string& scene) {
+    std::string place = PlaceOf(scene);
+    // A scene with no name a player knows is never shown by its name in code.
+    if (place == scene) return "その場所はまだ遊べません（準備中）";
+    return "「" + place + "」はまだ遊べません（準備中）";
+}
+
+bool TitleSceneManager::SceneTransition(ke::Vec2 pos, CharacterDirection dir, const std::string& scene) {
+    if (!TransitionManager::InBuild(scene)) {
+        // A room of a later build: say so and stay on the title. Nothing was changed, played or
+        // stopped yet, so the title's music plays on.
+        ShowMessage(NotPlayableLine(scene));
+        return false;
     }
+    if (!TransitionManager::Instance()->FadeInTransition(scene, LEAVE_DURATION, LEAVE_INTERVAL)) return false;
     if (auto* pm = PlayerManager::Instance()) pm->SetInitialPlace(pos, dir);
     _leaving = true;
-    TransitionManager::Instance()->FadeInTransition(scene, LEAVE_DURATION, LEAVE_INTERVAL);
+    LeaveTitle();
+    return true;
+}
+
+void TitleSceneManager::StartNewGame(const std::string& scene) {
+    if (!SceneTransition(CharacterPosition::OPENING_KINGS_THRONE_INIT, CharacterDirection::DOWN, scene)) return;
+    // The saved game is cleared once the cover has closed and the new scene is about to load: a
+    // change refused on the way (or a quit while the cover closes) leaves the old game saved.
+    TransitionManager::Instance()->FadeInFinishedOnceAction += [] {
+        Game().Reset();
+        PlayServices::Get().ItemsRebuilt();
+    };
 }
 
 void TitleSceneManager::ShowMessage(const std::string& text) {
@@ -114,17 +133,13 @@ void TitleSceneManager::PushStartButton() {
         if (_initialDataPanel) _initialDataPanel->setActive(true);
         return;
     }
-    Game().Reset();
-    LeaveTitle();
-    SceneTransition(CharacterPosition::OPENING_KINGS_THRONE_INIT, CharacterDirection::DOWN, SceneName::PRE_OPENING);
+    StartNewGame(SceneName::PRE_OPENING);
 }
 
 void TitleSceneManager::PushInitialDataYesButton() {
     if (Leaving()) return;
     if (_initialDataPanel) _initialDataPanel->setActive(false);
-    Game().Reset();
-    LeaveTitle();
-    SceneTransition(CharacterPosition::OPENING_KINGS_THRONE_INIT, CharacterDirection::DOWN, SceneName::OPENING_COURTYARD);
+    StartNewGame(SceneName::OPENING_COURTYARD);
 }
 
 void TitleSceneManager::PushInitialDataNoButton() {
@@ -140,7 +155,6 @@ void TitleSceneManager::PushInitialWindowCloseButton() {
 
 void TitleSceneManager::PushContinueButton() {
     if (Leaving()) return;
-    LeaveTitle();
     const std::string& character = Game().GetPlayableCharacter();
     bool hero = character == PlayableCharacter::HERO || character == PlayableCharacter::NAKED_HERO;
     if (hero) SceneTransition(CharacterPosition::CASTLE_1F_CENTER_INIT, CharacterDirection::DOWN, SceneName::CASTLE_1F_CENTER);
@@ -206,7 +220,6 @@ void TitleSceneManager::PushTestTransitionButton(const std::string& name) {
         if (name == j.name) jump = &j;
     std::string scene = jump ? jump->scene : SceneName::CASTLE_1F_CENTER;
     ke::Vec2 pos = jump ? jump->position : CharacterPosition::CASTLE_1F_CENTER_INIT;
-    LeaveTitle();
     SceneTransition(pos, CharacterDirection::DOWN, scene);
 }
 

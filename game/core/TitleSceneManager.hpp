@@ -58,6 +58,8 @@ public:
     static const std::vector<TestJump>& TestJumps();
     // What a player calls the scene's place; the scene's name for a scene with no test jump.
     static std::string PlaceOf(const std::string& scene);
+    // The notice for a way into a scene this build lacks, naming the place in the player's words.
+    static std::string NotPlayableLine(const std::string& scene);
     struct Change {
         enum Kind { Reset, Character, Quest, ItemAdd, ItemRemove, EventAdd, EventRemove } kind;
         const char* name;
@@ -74,8 +76,11 @@ public:
 
 private:
     ke::Task StartSteps();
-    void SceneTransition(ke::Vec2 pos, CharacterDirection dir, const std::string& scene);
-    void LeaveTitle();  // the sound, the music and the item window before every way out
+    // Starts the covered change; the jingle, the music's fade and the item window follow only
+    // once it has begun. False (and the title unchanged) when the change was refused.
+    bool SceneTransition(ke::Vec2 pos, CharacterDirection dir, const std::string& scene);
+    void StartNewGame(const std::string& scene);  // the saved game is cleared as the new scene loads
+    void LeaveTitle();
     void ShowMessage(const std::string& text);
     bool Leaving() const;
     // Straight on the game data, without saving (the test-data loader).

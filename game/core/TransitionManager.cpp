@@ -37,7 +37,7 @@ bool TransitionManager::HoldsControl() {
 bool TransitionManager::InBuild(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
 
 std::string TransitionManager::NotInBuildLine(const std::string& scene) {
-    return "「" + TitleSceneManager::PlaceOf(scene) + "」はまだ遊べません（準備中）";
+    return TitleSceneManager::NotPlayableLine(scene);
 }
 
 void TransitionManager::ShowNotice(const std::string& text) {

@@ -110,7 +110,7 @@ TEST_F(Cover, AChangeToASceneTheBuildLacksIsRefusedSaidAndLeavesThePlayerPlaying
         } else {
             EXPECT_FALSE(tm().FadeInTransition("Ending_9", 2, 0.5f));
         }
-        EXPECT_EQ(tm().Notice(), "「Ending_9」はまだ遊べません（準備中）");  // no place known by that name
+        EXPECT_EQ(tm().Notice(), "その場所はまだ遊べません（準備中）");  // no place known by that name, and no name from the code
         EXPECT_FALSE(tm().ChangePending());
         EXPECT_TRUE(harness::Until([] { return !TransitionManager::Instance()->IsFade(); }, 3));
         EXPECT_EQ(ke::SceneManager::instance().activeScene(), SceneName::TEST_MAP_0);

@@ -94,7 +94,7 @@ TEST_F(StoryScenes, TheFlowchartRunsHandlersByNameAndWaitsForThoseThatTakeTime) 
 
 TEST_F(StoryScenes, TheWayOnArrivesAtItsPointOrIsRefusedWhenTheBuildLacksTheScene) {
     EXPECT_FALSE(lab().GoTo("Ending_9", {0, 0}, CharacterDirection::DOWN, 2, 0.5f));
-    EXPECT_EQ(TransitionManager::Instance()->Notice(), "「Ending_9」はまだ遊べません（準備中）");
+    EXPECT_EQ(TransitionManager::Instance()->Notice(), "その場所はまだ遊べません（準備中）");
     harness::Frames(2);
     EXPECT_FALSE(TransitionManager::Instance()->IsFade());
     ASSERT_TRUE(lab().GoTo(SceneName::TEST_MAP_1, {1, -1}, CharacterDirection::UP, 0.5f, 0.25f));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.hpp"
+#include "game/audio/AudioManager.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
@@ -121,10 +122,10 @@ TEST_F(Title, NewGameWithoutProgressGoesThroughThePreOpening) {
     game().SetPlayableCharacter("Fighter");
     ASSERT_TRUE(Press("PushStartButton"));
     EXPECT_FALSE(title()._initialDataPanel->activeSelf());
-    EXPECT_TRUE(OnDisk().QuestData.empty()) << "the reset is written at once";
-    EXPECT_EQ(OnDisk().PlayableCharacter, "NakedHero");
     EXPECT_FALSE(Press("PushStartButton")) << "buttons under the cover do not react";
     EXPECT_TRUE(Arrives("PreOpening"));
+    EXPECT_TRUE(OnDisk().QuestData.empty()) << "the reset is written as the change happens";
+    EXPECT_EQ(OnDisk().PlayableCharacter, "NakedHero");
     EXPECT_EQ(PlayerManager::Instance()->InitialPosition.x, CharacterPosition::OPENING_KINGS_THRONE_INIT.x);
 }
 
@@ -142,9 +143,9 @@ TEST_F(Title, NewGameOverEarlierProgressAsksAndYesSkipsThePreOpening) {
 
     ASSERT_TRUE(Press("PushStartButton"));
     ASSERT_TRUE(Press("PushInitialDataYesButton"));
+    EXPECT_TRUE(Arrives("Opening_Courtyard"));
     EXPECT_FALSE(game().HasCompletedQuest("オープニング"));
     EXPECT_FALSE(game().HasItems());
-    EXPECT_TRUE(Arrives("Opening_Courtyard"));
 }
 
 TEST_F(Title, TestDataCheckpointsSixAndSixPointOneAndEntriesThatAreNotNumbers) {
@@ -220,6 +221,61 @@ TEST_F(Title, AJumpToARoomNotInTheBuildSaysSoAndStaysOnTheTitle) {
     EXPECT_FALSE(TransitionManager::Instance()->IsFade());
     EXPECT_FLOAT_EQ(TransitionManager::Instance()->CoverAlpha(), 0.0f);
     EXPECT_TRUE(Press("PushTestPanelCloseButton")) << "the title still answers";
+}
+
+// "はじめから" (and yes to the overwrite) into a first scene this build lacks: the saved game, the
+// music and the title stay as they were, no jingle plays, and the notice names the place as a
+// player knows it. With the scene present the same presses do reset and play the jingle.
+TEST_F(Title, ANewGameIntoAMissingFirstSceneKeepsTheSave) {
+    CloseFirstLaunchWindow();
+    struct Case {
+        bool openingSeen;
+        const char* scene;  // the first scene of that new game
+        const char* place;
+    };
+    const Case cases[] = {
+        {false, "PreOpening", "プロローグ（はじまり）"},
+        {true, "Opening_Courtyard", "プロローグ（中庭）"},
+    };
+    auto& scenes = ke::SceneManager::instance();
+    auto jingles = [] {
+        int n = 0;
+        for (auto& e : AudioManager::Instance()->RecentSe(30)) n += e.name == AUDIO::SE_SYSTEM_START;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        game().CompleteQuest("怪しい人の情報1を聞いた");
+        if (c.openingSeen) game().CompleteQuest("オープニング");
+        game().Save();
+        auto* music = AudioManager::Instance()->CurrentAudioSource;
+        const int before = jingles();
+        ke::SceneBuilder builder = scenes.unregisterScene(c.scene);
+        ASSERT_TRUE(builder);
+        ASSERT_TRUE(Press("PushStartButton"));
+        if (c.openingSeen) ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        harness::Frames(150);  // longer than the cover would take to close
+        EXPECT_TRUE(scenes.isLoaded("Title"));
+        EXPECT_FALSE(TransitionManager::Instance()->IsFade());
+        EXPECT_TRUE(OnDisk().HasCompletedQuest("怪しい人の情報1を聞いた"));
+        EXPECT_TRUE(game().HasCompletedQuest("怪しい人の情報1を聞いた"));
+        EXPECT_EQ(jingles(), before);
+        EXPECT_EQ(AudioManager::Instance()->CurrentAudioSource, music);
+        EXPECT_TRUE(music && music->isPlaying()) << "the title's music plays on";
+        EXPECT_EQ(title().Message(), std::string("「") + c.place + "」はまだ遊べません（準備中）");
+        EXPECT_EQ(title().Message().find(c.scene), std::string::npos);
+
+        scenes.registerScene(c.scene, std::move(builder));
+        ASSERT_TRUE(Press("PushStartButton"));
+        if (c.openingSeen) ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        harness::Frames(3);
+        EXPECT_EQ(jingles(), before + 1);
+        EXPECT_TRUE(OnDisk().HasCompletedQuest("怪しい人の情報1を聞いた")) << "kept until the cover has closed";
+        EXPECT_TRUE(Arrives(c.scene));
+        EXPECT_FALSE(OnDisk().HasCompletedQuest("怪しい人の情報1を聞いた"));
+        Restart();
+        if (title()._initialCanvas->enabled()) CloseFirstLaunchWindow();
+    }
 }
 
 TEST_F(Title, LabelsSwitchToEnglishOnlyOnPhonesNotSetToJapanese) {
