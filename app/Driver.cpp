@@ -285,6 +285,15 @@ void RegisterCoreDriverCommands() {
         d.RunFrames(1);
         return R::Ok();
     });
+    Driver::AddCommand("screen", "screen WIDTHxHEIGHT", [](Driver& d, const Driver::Args& a) {
+        // The phone's screen shape: the window takes that size in pixels.
+        int w = 0, h = 0;
+        if (a.empty() || std::sscanf(a[0].c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0)
+            return R::Fail("screen needs WIDTHxHEIGHT, for example 1080x2400");
+        if (!ke::App::instance().resizeWindow(w, h)) return R::Fail("the window could not take that size");
+        d.RunFrames(2);
+        return R::Ok();
+    });
     Driver::AddCommand("screenshot", "screenshot PATH", [](Driver&, const Driver::Args& a) {
         if (a.empty()) return R::Fail("screenshot needs a path");
         if (!ke::App::instance().renderAndCapture(a[0])) return R::Fail("could not write " + a[0]);

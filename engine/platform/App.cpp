@@ -89,6 +89,15 @@ void App::moveTaskToBack() {
     if (_window && !_config.headless) SDL_MinimizeWindow(_window);
 }
 
+bool App::resizeWindow(int width, int height) {
+    if (!_window) return false;
+    SDL_SetWindowSize(_window, width, height);
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w == width && h == height;
+}
+
 void App::returnToForeground() {
     if (!_background) return;
     _background = false;

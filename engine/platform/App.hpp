@@ -50,6 +50,9 @@ public:
     // resumes where it was, without replaying the time it was away.
     void moveTaskToBack();
     void returnToForeground();
+    // Gives the window a new size in pixels (a phone's screen shape for the driver); false if it
+    // did not take it.
+    bool resizeWindow(int width, int height);
     bool inBackground() const { return _background; }
 
     // Hooks for modules that live outside the core (physics, UI event routing, audio, overlays).

@@ -176,14 +176,16 @@ void Renderer::clearTextureCache() {
 void Renderer::updateViewport() {
     SDL_GetRendererOutputSize(_renderer, &_windowW, &_windowH);
     if (_windowW <= 0 || _windowH <= 0) _windowW = 640, _windowH = 960;
-    // Largest 2:3 rectangle that fits, centred; the rest is letterbox.
-    int w = _windowW, h = _windowW * 3 / 2;
-    if (h > _windowH) {
-        h = _windowH;
-        w = _windowH * 2 / 3;
-    }
-    _viewport = {(_windowW - w) / 2, (_windowH - h) / 2, w, h};
-    _refScale = static_cast<float>(w) / REFERENCE_WIDTH;
+    // The world fills the whole window. The 1280 x 1920 base layout is the largest that fits,
+    // centred: a taller screen has reference pixels above and below it, a wider one beside it.
+    _viewport = {0, 0, _windowW, _windowH};
+    _refScale = std::min(_windowW / REFERENCE_WIDTH, _windowH / REFERENCE_HEIGHT);
+    _refOrigin = {(_windowW - REFERENCE_WIDTH * _refScale) / 2, (_windowH - REFERENCE_HEIGHT * _refScale) / 2};
+}
+
+Rect Renderer::screenReference() const {
+    if (_refScale <= 0 || _windowW <= 0 || _windowH <= 0) return {0, 0, REFERENCE_WIDTH, REFERENCE_HEIGHT};
+    return {-_refOrigin.x / _refScale, -_refOrigin.y / _refScale, _windowW / _refScale, _windowH / _refScale};
 }
 
 int Renderer::zoomFactor() const {
@@ -592,19 +594,22 @@ void Renderer::dropUnusedScaledCopies() {
 }
 
 Vec2 Renderer::windowToReference(Vec2 p) const {
-    return {(p.x - _viewport.x) / _refScale, (p.y - _viewport.y) / _refScale};
+    return {(p.x - _refOrigin.x) / _refScale, (p.y - _refOrigin.y) / _refScale};
 }
-Vec2 Renderer::referenceToWindow(Vec2 r) const { return {r.x * _refScale + _viewport.x, r.y * _refScale + _viewport.y}; }
+Vec2 Renderer::referenceToWindow(Vec2 r) const { return {r.x * _refScale + _refOrigin.x, r.y * _refScale + _refOrigin.y}; }
 
+// The base layout's centre is the window's centre, where the camera looks.
 Vec2 Renderer::worldToReference(Vec2 world) const {
     Vec2 view = viewSizeWorld();
-    float sx = REFERENCE_WIDTH / view.x, sy = REFERENCE_HEIGHT / view.y;
+    Rect screen = screenReference();
+    float sx = screen.w / view.x, sy = screen.h / view.y;
     return {REFERENCE_WIDTH / 2 + (world.x - _camera.position.x) * sx, REFERENCE_HEIGHT / 2 - (world.y - _camera.position.y) * sy};
 }
 
 Vec2 Renderer::referenceToWorld(Vec2 ref) const {
     Vec2 view = viewSizeWorld();
-    float sx = REFERENCE_WIDTH / view.x, sy = REFERENCE_HEIGHT / view.y;
+    Rect screen = screenReference();
+    float sx = screen.w / view.x, sy = screen.h / view.y;
     return {_camera.position.x + (ref.x - REFERENCE_WIDTH / 2) / sx, _camera.position.y - (ref.y - REFERENCE_HEIGHT / 2) / sy};
 }
 

@@ -6,8 +6,8 @@
 //    even and crisp and never shimmer while the camera scrolls. A GPU does the two scalings with
 //    two targets; the software renderer does both in one pass on the CPU (its own scaled blits
 //    cost many times more).
-//  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, mapped
-//    onto the letterboxed 2:3 viewport of the window.
+//  - Screen pass (UI): reference pixels of the 1280 x 1920 portrait base, origin top-left, centred
+//    on the window at the largest size that fits; the world and the screen-wide UI fill the rest.
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -108,8 +108,12 @@ public:
         int first, second;
         uint16_t weight;
     };
-    // The letterboxed viewport in window pixels and the scale from reference pixels to it.
+    // The world's viewport in window pixels (the whole window) and the scale from reference pixels
+    // to window pixels. The base layout sits centred, at the largest size that fits.
     IRect viewport() const { return _viewport; }
+    // The whole window in reference pixels: the base layout's box and whatever a taller or wider
+    // screen shows around it (negative x or y beyond its top-left).
+    Rect screenReference() const;
     float referenceScale() const { return _refScale; }
     int windowWidth() const { return _windowW; }
     int windowHeight() const { return _windowH; }
@@ -229,6 +233,7 @@ private:
     int _windowW = 0, _windowH = 0;
     IRect _viewport;
     float _refScale = 0.5f;
+    Vec2 _refOrigin;  // window pixel of the reference origin
     WorldCamera _camera;
     int _camPxX = 0, _camPxY = 0;  // camera snapped to whole art pixels for this frame
     bool _worldDrawn = true;

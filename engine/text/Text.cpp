@@ -318,14 +318,14 @@ void TextSystem::draw(Renderer& r, std::string_view utf8, Rect box, const TextSt
     Entry& e = *p.entry;
     const TextLayout& l = e.layout;
     const int lines = static_cast<int>(l.lines.size());
-    const IRect vp = r.viewport();
 
     const bool outline = style.effect == TextEffect::Outline;
     Color effect = style.effectColor;
     effect.a *= style.color.a;
     auto blit = [&](const TexturePtr& t, int x, int y, Color c) {
         if (!t) return;
-        Rect dst{(x - vp.x) / s, (y - vp.y) / s, t->width() / s, t->height() / s};
+        Vec2 at = r.windowToReference({static_cast<float>(x), static_cast<float>(y)});
+        Rect dst{at.x, at.y, t->width() / s, t->height() / s};
         r.drawScreen(TextureRegion{t, {0, 0, t->width(), t->height()}}, dst, c);
     };
 

@@ -136,7 +136,8 @@ bool Canvas::coversScreen() const {
     if (!rect || !image || !image->enabled() || image->region.valid() || image->color.a < 1) return false;
     if (UISystem::effectiveAlpha(o) < 1) return false;
     Rect a = rect->absolute();
-    return a.x <= 0 && a.y <= 0 && a.x + a.w >= Renderer::REFERENCE_WIDTH && a.y + a.h >= Renderer::REFERENCE_HEIGHT;
+    Rect screen = Renderer::instance().screenReference();
+    return a.x <= screen.x && a.y <= screen.y && a.x + a.w >= screen.x + screen.w && a.y + a.h >= screen.y + screen.h;
 }
 
 UISystem& UISystem::instance() {

@@ -238,6 +238,10 @@ void RegisterCamera() {
                               {"isActive", c->IsActive()},
                               {"isMove", c->IsMove()},
                               {"following", c->Target() ? c->Target()->name() : ""},
-                              {"halfHeight", rc.halfHeight}};
+                              {"halfHeight", rc.halfHeight},
+                              // the window and the part of it the world is drawn on, in pixels
+                              {"window", {ke::Renderer::instance().windowWidth(), ke::Renderer::instance().windowHeight()}},
+                              {"viewport", {ke::Renderer::instance().viewport().x, ke::Renderer::instance().viewport().y,
+                                            ke::Renderer::instance().viewport().w, ke::Renderer::instance().viewport().h}}};
     });
 }

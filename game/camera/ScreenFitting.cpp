@@ -19,7 +19,7 @@ bool approximately(float a, float b) {
 }  // namespace
 
 ke::Rect DeviceScreen::SafeArea() {
-    return safeArea().value_or(ke::Rect{0, 0, ke::Renderer::REFERENCE_WIDTH, ke::Renderer::REFERENCE_HEIGHT});
+    return safeArea().value_or(ke::Renderer::instance().screenReference());
 }
 void DeviceScreen::SetSafeArea(ke::Rect area) { safeArea() = area; }
 void DeviceScreen::ClearSafeArea() { safeArea().reset(); }
@@ -90,6 +90,16 @@ bool SafeAreaPanel::Apply(ke::Rect area) {
 
 void SafeArea::awake() {
     if (auto* g = gameObject().getComponent<ke::CanvasGroup>()) g->alpha = 1;
+}
+
+void FullScreenRect::Apply() {
+    auto* rect = gameObject().getComponent<ke::UIRect>();
+    if (!rect) return;
+    ke::Rect screen = ke::Renderer::instance().screenReference();
+    ke::Vec2 origin;
+    if (auto* p = gameObject().parent())
+        if (auto* pr = p->getComponent<ke::UIRect>()) origin = {pr->absolute().x, pr->absolute().y};
+    rect->rect = {screen.x - origin.x, screen.y - origin.y, screen.w, screen.h};
 }
 
 void AnchoredRect::Apply() {

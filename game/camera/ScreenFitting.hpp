@@ -8,7 +8,7 @@
 #include "engine/ui/UI.hpp"
 
 // The device's safe area in reference pixels (origin top-left). On the desktop it is the whole
-// screen unless set (the --safe-area option).
+// screen (on a tall phone more than the base layout's 1920 rows) unless set (the --safe-area option).
 struct DeviceScreen {
     static ke::Rect SafeArea();
     static void SetSafeArea(ke::Rect area);
@@ -56,6 +56,14 @@ private:
 class SafeArea : public ke::Component {
 public:
     void awake() override;
+};
+
+// Stretches a UI rectangle over the whole screen, whatever its shape: covers, shades, bars.
+class FullScreenRect : public ke::Component {
+public:
+    void Apply();
+    void start() override { Apply(); }
+    void update() override { Apply(); }
 };
 
 // Keeps a UI rectangle at a fixed place from its parent's corners (so controls stay at the bottom

@@ -1,6 +1,7 @@
 #include "engine/platform/Renderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/ui/UI.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/GameManager.hpp"
 #include "game/core/Scenes.hpp"
 #include "game/core/SceneRegistry.hpp"
@@ -19,6 +20,7 @@ void BuildMaster(ke::Scene& scene) {
     canvas.sortOrder = COVER_SORT_ORDER;
     cover.addComponent<ke::CanvasGroup>();
     cover.addComponent<ke::UIRect>(ke::Rect{0, 0, ke::Renderer::REFERENCE_WIDTH, ke::Renderer::REFERENCE_HEIGHT});
+    cover.addComponent<FullScreenRect>();
     cover.addComponent<ke::Image>().color = ke::Color::rgb8(8, 6, 14);
     tmObject.addComponent<TransitionManager>();
     scene.createObject("SaveDataManager").addComponent<SaveDataManager>();

@@ -7,6 +7,7 @@
 #include "engine/platform/Renderer.hpp"
 #include "engine/ui/UI.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
@@ -55,6 +56,13 @@ void BuildTitle(ke::Scene& scene) {
     auto& tsm = managerObject.addComponent<TitleSceneManager>();
     TitleSceneManager* t = &tsm;
     const float W = ke::Renderer::REFERENCE_WIDTH, H = ke::Renderer::REFERENCE_HEIGHT;
+
+    // The sky's colour over the whole screen, beyond the base layout on a taller or wider one.
+    auto& sky = scene.createObject("TitleSky");
+    sky.addComponent<ke::Canvas>().sortOrder = -1;
+    sky.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H});
+    sky.addComponent<FullScreenRect>();
+    sky.addComponent<ke::Image>().color = SKY_TOP;
 
     auto& root = scene.createObject("TitleCanvas");
     root.addComponent<ke::Canvas>().sortOrder = 0;

@@ -1,12 +1,42 @@
 #include "game/ui/MainUI.hpp"
 
+#include <algorithm>
 #include <memory>
+
+#include "engine/platform/Renderer.hpp"
 
 #include "game/ui/UiFade.hpp"
 
 // --- header -------------------------------------------------------------------------------------
 
 void HeaderUI::Initialize() { _canvasGroup = gameObject().getComponent<ke::CanvasGroup>(); }
+
+namespace {
+// The bar's art carried on to the screen's edge: the band named "Edge" under the bar, from its
+// side (top or bottom) to the screen's own edge.
+void StretchBar(ke::GameObject& bar, bool top) {
+    auto* rect = bar.getComponent<ke::UIRect>();
+    auto* parent = bar.parent() ? bar.parent()->getComponent<ke::UIRect>() : nullptr;
+    if (!rect || !parent) return;
+    rect->rect.x = 0;
+    rect->rect.w = parent->rect.w;
+    auto* edge = bar.find("Edge");
+    auto* edgeRect = edge ? edge->getComponent<ke::UIRect>() : nullptr;
+    if (!edgeRect) return;
+    ke::Rect screen = ke::Renderer::instance().screenReference();
+    ke::Rect at = rect->absolute();
+    float beyond = top ? at.y - screen.y : screen.y + screen.h - (at.y + at.h);
+    beyond = std::max(0.0f, beyond);
+    edgeRect->rect = {screen.x - at.x, top ? -beyond : at.h, screen.w, beyond};
+}
+}  // namespace
+
+void HeaderUI::Place() {
+    StretchBar(gameObject(), true);
+    auto* rect = gameObject().getComponent<ke::UIRect>();
+    if (auto* hint = gameObject().find("HintButton"))
+        if (auto* h = hint->getComponent<ke::UIRect>(); h && rect) h->rect.x = rect->rect.w - 32 - h->rect.w;
+}
 
 void HeaderUI::Show() {
     if (!_canvasGroup) return;
@@ -60,8 +90,9 @@ void FooterUI::Place() {
     auto* parent = gameObject().parent();
     auto* frame = parent ? parent->getComponent<ke::UIRect>() : nullptr;
     float height = frame ? frame->rect.h : ke::Renderer::REFERENCE_HEIGHT;
-    _rect->rect.x = _anchoredPosition.x;
     _rect->rect.y = height - _anchoredPosition.y - _rect->rect.h;
+    StretchBar(gameObject(), false);
+    _rect->rect.x = _anchoredPosition.x;
 }
 
 void FooterUI::Show() {
@@ -103,6 +134,14 @@ void MainUI::Hide() {
 // --- letterbox mask -----------------------------------------------------------------------------
 
 void EventMaskController::Place() {
+    for (ke::UIRect* bar : {_header, _footer}) {
+        if (!bar) continue;
+        auto* parent = bar->gameObject().parent();
+        if (auto* frame = parent ? parent->getComponent<ke::UIRect>() : nullptr) {
+            bar->rect.x = 0;
+            bar->rect.w = frame->rect.w;  // across the whole screen
+        }
+    }
     if (_header) _header->rect.y = -_headerY;
     if (_footer) {
         auto* parent = _footer->gameObject().parent();

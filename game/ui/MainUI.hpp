@@ -16,7 +16,12 @@ public:
     void Hide();
     ke::CanvasGroup* Group() const { return _canvasGroup; }
 
+    // Across the HUD's whole width, the hint button at its right end, and the bar's colour on up
+    // over the screen's edge beyond the safe area (no room shows above the header).
+    void update() override { Place(); }
+
 private:
+    void Place();
     ke::CanvasGroup* _canvasGroup = nullptr;
     ke::TweenHandle _fade;
 };

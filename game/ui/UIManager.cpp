@@ -1,5 +1,8 @@
 #include "game/ui/UIManager.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "game/camera/ScreenFitting.hpp"
@@ -58,6 +61,7 @@ constexpr float BAR_HEIGHT = 168;
 constexpr int HUD_SORT = 35, MASK_SORT = 90, ITEM_SORT = 220, ITEM_SELECT_SORT = 230, GAME_OVER_SORT = 500;
 constexpr float ART_SCALE = 8;
 const ke::Color SELECTED_INK = ke::Color::rgb8(255, 226, 120);
+const ke::Color HUD_EDGE = ke::Color::rgb8(28, 22, 40);
 
 ke::Image& ArtImage(ke::GameObject& o, const std::string& frame, int border, float scale, ke::Color fallback) {
     auto& img = o.addComponent<ke::Image>();
@@ -92,6 +96,14 @@ ke::Button& IconButton(ke::GameObject& parent, const std::string& name, ke::Rect
     return b;
 }
 
+// The bar's colour from the bar to the screen's edge, placed by the header and the footer.
+void EdgeBand(ke::GameObject& bar) {
+    auto& edge = Child(bar, "Edge", {0, 0, 0, 0});
+    auto& img = edge.addComponent<ke::Image>();
+    img.color = HUD_EDGE;
+    img.raycastTarget = false;
+}
+
 void BuildHud(ke::GameObject& ui, MainUI& main) {
     auto& canvas = WindowCanvas(ui, "MainCanvas", HUD_SORT);
     auto& safe = Child(canvas, "SafeArea", {0, 0, W, H});
@@ -106,6 +118,7 @@ void BuildHud(ke::GameObject& ui, MainUI& main) {
     hg.alpha = 0;
     hg.blocksRaycasts = false;
     ArtImage(header, "bar", 4, ART_SCALE, ke::Color::rgb8(30, 24, 44, 220));
+    EdgeBand(header);
     main.HeaderUI = &header.addComponent<HeaderUI>();
     reg.Bind("PushMenuOpenButton", IconButton(header, "MenuButton", {32, 28, 380, 112}, "icon_menu", "メニュー", [] {
                  if (auto* m = MenuController::InstanceIfPresent()) m->PushMenuOpenButton();
@@ -120,6 +133,7 @@ void BuildHud(ke::GameObject& ui, MainUI& main) {
     fg.alpha = 0;
     fg.blocksRaycasts = false;
     ArtImage(footer, "bar", 4, ART_SCALE, ke::Color::rgb8(30, 24, 44, 220));
+    EdgeBand(footer);
     main.FooterUI = &footer.addComponent<FooterUI>();
     ke::GameObject* uiObject = &ui;
     reg.Bind("PushItemButton", IconButton(footer, "ItemButton", {32, 28, 380, 112}, "icon_items", "アイテム", [uiObject] {
@@ -240,6 +254,7 @@ void BuildEventMask(ke::Scene& scene) {
     g.alpha = 0;
     g.blocksRaycasts = false;
     o.addComponent<ke::UIRect>(ke::Rect{0, 0, W, H});
+    o.addComponent<FullScreenRect>();  // the bars sit at the screen's own top and bottom
     auto& mask = o.addComponent<EventMaskController>();
     mask._canvasGroup = &g;
     for (const char* name : {"Header", "Footer"}) {
@@ -278,11 +293,25 @@ void RegisterDump() {
         auto* ui = Ui();
         auto* m = ui ? ui->GetMainUI() : nullptr;
         if (!m || !m->HeaderUI || !m->FooterUI || !m->HeaderUI->Group() || !m->FooterUI->Group()) return nlohmann::json::object();
+        // Where each bar with its edge band reaches on the window, in window pixels.
+        auto reach = [](ke::GameObject& bar) {
+            ke::Rect r = bar.getComponent<ke::UIRect>()->absolute();
+            if (auto* edge = bar.find("Edge")) {
+                ke::Rect e = edge->getComponent<ke::UIRect>()->absolute();
+                float top = std::min(r.y, e.y), bottom = std::max(r.y + r.h, e.y + e.h);
+                r = {std::min(r.x, e.x), top, std::max(r.w, e.w), bottom - top};
+            }
+            auto& renderer = ke::Renderer::instance();
+            ke::Vec2 a = renderer.referenceToWindow({r.x, r.y}), b = renderer.referenceToWindow({r.x + r.w, r.y + r.h});
+            return nlohmann::json{{"top", std::lround(a.y)}, {"bottom", std::lround(b.y)}, {"width", std::lround(b.x - a.x)}};
+        };
         return nlohmann::json{{"shown", m->IsShown()},
                               {"header", m->HeaderUI->Group()->alpha},
                               {"footer", m->FooterUI->Group()->alpha},
                               {"headerTouch", m->HeaderUI->Group()->blocksRaycasts},
-                              {"footerTouch", m->FooterUI->Group()->blocksRaycasts}};
+                              {"footerTouch", m->FooterUI->Group()->blocksRaycasts},
+                              {"headerReach", reach(m->HeaderUI->gameObject())},
+                              {"footerReach", reach(m->FooterUI->gameObject())}};
     });
     d.Add("itemWindow", [] {
         auto* c = Ui() ? Ui()->GetItemController() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/Renderer.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/services/Services.hpp"
 
 namespace WindowKit {
@@ -32,6 +33,7 @@ ke::GameObject& WindowCanvas(ke::GameObject& parent, const std::string& name, in
 ke::GameObject& Backdrop(ke::GameObject& parent, float alpha) {
     auto& o = parent.addChild("Backdrop");
     o.addComponent<ke::UIRect>(ke::Rect{0, 0, ke::Renderer::REFERENCE_WIDTH, ke::Renderer::REFERENCE_HEIGHT});
+    o.addComponent<FullScreenRect>();
     o.addComponent<ke::Image>().color = ke::Color::rgb8(6, 4, 12).withAlpha(alpha);
     return o;
 }

@@ -254,8 +254,14 @@ TEST_F(SpriteDraw, NothingOfTheFrameBeforeShows) {
     auto paintAll = [&] { r.fillScreen({-400, -400, 2080, 2720}, red); };  // over the bars too
     for (int width : {WW, WW + 120}) {
         SDL_SetWindowSize(window, width, WH);
-        const IRect v = [&] { r.beginFrame(false); return r.viewport(); }();
-        ASSERT_EQ(v.w, WW) << "a 640 x 960 view";
+        // The base layout's box on the window: the world fills the window, the screen art this box.
+        const IRect v = [&] {
+            r.beginFrame(false);
+            Vec2 a = r.referenceToWindow({0, 0}), b = r.referenceToWindow({1280, 1920});
+            return IRect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y)};
+        }();
+        ASSERT_EQ(r.viewport().w, width) << "the world across the whole window";
+        ASSERT_EQ(v.w, WW) << "a 640 x 960 base layout";
         auto at = [&](const std::vector<uint8_t>& px, int x, int y) {
             const uint8_t* p = &px[(size_t(y) * width + x) * 4];
             return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
@@ -295,6 +301,9 @@ TEST_F(SpriteDraw, NothingOfTheFrameBeforeShows) {
             {"the world, empty", true, [] {}, [](int, int) { return 0u; }},
         };
         for (const Case& c : cases) {
+            // Off whole pixels, only a cover of the whole window takes the place of the clear and
+            // is rounded outwards; on the wider window the base box is an ordinary fill.
+            if (width != WW && std::string(c.what) == "a cover not on whole pixels") continue;
             auto before = draw(false, paintAll);
             ASSERT_EQ(wrong(before, [&](int, int) { return redPx; }, redPx), 0) << width;
             auto px = draw(c.world, c.screen);
