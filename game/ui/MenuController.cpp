@@ -18,7 +18,9 @@
 #include "game/services/Services.hpp"
 #include "game/ui/ButtonRegistry.hpp"
 #include "game/ui/ConfigManager.hpp"
+#include "game/ui/MainUI.hpp"
 #include "game/ui/PlayServices.hpp"
+#include "game/ui/UIManager.hpp"
 #include "game/ui/WindowKit.hpp"
 
 namespace {
@@ -49,6 +51,15 @@ void MenuController::Hide() {
 }
 
 void MenuController::PushMenuOpenButton() {
+    // Closing gives back what was there: a menu opened in a cut-scene brings no footer or stick into it.
+    if (!IsShown()) {
+        auto* ui = UIManager::InstanceIfPresent();
+        auto* main = ui ? ui->GetMainUI() : nullptr;
+        auto* footer = main && main->FooterUI ? main->FooterUI->Group() : nullptr;
+        _footerWasShown = !footer || footer->blocksRaycasts;
+        auto* controllers = ControllerManager::InstanceIfPresent();
+        _controllerWasActive = !controllers || controllers->IsShown();
+    }
     PlayServices::Get().ControllerActive(false);
     PlayServices::Get().FooterShown(false);
     Show();
@@ -57,8 +68,8 @@ void MenuController::PushMenuOpenButton() {
 
 void MenuController::PushMenuCloseButton() {
     Hide();
-    PlayServices::Get().ControllerActive(true);
-    PlayServices::Get().FooterShown(true);
+    PlayServices::Get().ControllerActive(_controllerWasActive);
+    PlayServices::Get().FooterShown(_footerWasShown);
     PlaySe(AUDIO::SE_UI_BACK);
 }
 

@@ -23,6 +23,7 @@ protected:
     void Init() override { Initialize(); }
 
 private:
+    bool _footerWasShown = true, _controllerWasActive = true;
     ke::Canvas* _canvas = nullptr;
     ke::CanvasGroup* _canvasGroup = nullptr;
 };
