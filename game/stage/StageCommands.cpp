@@ -12,7 +12,7 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/PlayerManager.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StoryScene.hpp"
 
@@ -578,4 +578,9 @@ std::string CheckBuiltInWords(const std::string& name, const HandlerArgs& args, 
     for (size_t i = t; i < tokens.size(); ++i)
         if (!tokens[i].optional && !(i == t && manyUsed)) return "too few words: takes " + h->usage;
     return {};
+}
+
+std::optional<ke::Ease> EaseNamed(const std::string& name) {
+    if (auto e = Eases().find(name); e != Eases().end()) return e->second;
+    return std::nullopt;
 }

@@ -14,9 +14,11 @@
 //
 // BuiltInStageCommands() lists every name with its words, for the content checker and the docs.
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/tween/Ease.hpp"
 #include "game/core/CharacterDirection.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/stage/StageHandlers.hpp"
@@ -61,6 +63,9 @@ std::string CheckBuiltInWords(const std::string& name, const HandlerArgs& args, 
 // Runs a handler on the stage: at once, then `done`; or its sequence on the stage, `done` when it
 // ends (not at all when the stage goes first). The handler is copied, so it may replace itself.
 bool RunStageHandler(Stage& stage, StageHandler handler, const HandlerArgs& args, std::function<void()> done);
+
+// The ease of its name as the dialogue writes it ("Linear", "InOutSine", ...), or none.
+std::optional<ke::Ease> EaseNamed(const std::string& name);
 
 // Names a family of one-word handlers for one figure in one line, in a room or in a story scene
 // that is not a room (the greeting, the staff roll):
