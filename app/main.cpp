@@ -69,10 +69,12 @@ int main(int argc, char** argv) {
     config.softwareRenderer = cmd->software;
     config.drawOnlyWhenAsked = cmd->headless && !cmd->drawEveryFrame;
     auto& app = ke::App::instance();
+#ifndef __EMSCRIPTEN__  // the page always has its canvas
     if (!config.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "kestrune: no display to open a window on (set DISPLAY, or run with --headless --script FILE)\n");
         return 1;
     }
+#endif
     // The clips' headers and the pictures of the first screen (the windows' kit and the title) are
     // read on worker threads while the window, the sound and the scenes are set up.
     ke::Atlases::prefetch({"ui", "title"});

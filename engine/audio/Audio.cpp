@@ -47,6 +47,13 @@ constexpr const char* OPENAL_LIBRARY = "libopenal.so.1";
 // True once the library and every function above are there (tried once; what is missing is logged).
 bool openalLoaded() {
     static const bool loaded = [] {
+#ifdef __EMSCRIPTEN__
+        // The page's OpenAL is Emscripten's own, linked in.
+#define KE_LINK_OPENAL(type, name) name = &::name;
+        KE_OPENAL_FUNCTIONS(KE_LINK_OPENAL)
+#undef KE_LINK_OPENAL
+        return true;
+#endif
         void* lib = SDL_LoadObject(OPENAL_LIBRARY);
         if (!lib) {
             Log::line(std::string("audio: OpenAL Soft is not there (") + SDL_GetError() + ")");

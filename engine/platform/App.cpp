@@ -1,6 +1,9 @@
 #include "engine/platform/App.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -259,6 +262,24 @@ bool App::renderAndCapture(const std::string& path) {
     return ok;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page: the browser calls a frame at its display's rate, and this returns only to the browser.
+void App::run(const std::function<void()>& beforeFrame) {
+    static std::function<void()> frame;
+    frame = [this, beforeFrame, freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter()]() mutable {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        if (beforeFrame) beforeFrame();
+        if (_quit) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        runFrame(dt);
+    };
+    emscripten_set_main_loop_arg([](void* f) { (*static_cast<std::function<void()>*>(f))(); }, &frame, 0, 1);
+}
+#else
 void App::run(const std::function<void()>& beforeFrame) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
@@ -283,5 +304,6 @@ void App::run(const std::function<void()>& beforeFrame) {
         }
     }
 }
+#endif
 
 }  // namespace ke

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Worker.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -96,7 +97,7 @@ Renderer::Decoded Renderer::decode(const std::string& path) {
 
 void Renderer::prefetchImages(std::function<std::vector<std::string>()> paths) {
     if (_prefetched.valid()) return;
-    _prefetched = std::async(std::launch::async, [paths = std::move(paths)] {
+    _prefetched = std::async(AHEAD_LAUNCH, [paths = std::move(paths)] {
         std::vector<Decoded> images;
         for (const auto& p : paths()) images.push_back(decode(p));
         return images;

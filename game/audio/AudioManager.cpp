@@ -1,6 +1,7 @@
 #include "game/audio/AudioManager.hpp"
 
 #include "engine/core/Time.hpp"
+#include "engine/core/Worker.hpp"
 #include "engine/platform/App.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
@@ -47,7 +48,7 @@ void AudioManager::PrefetchClips() {
     // destructor waits for a reading nobody took over.
     ke::audioAssetRoots();
     if (PendingClips().valid()) return;
-    PendingClips() = std::async(std::launch::async, [] {
+    PendingClips() = std::async(ke::AHEAD_LAUNCH, [] {
         ClipFolders folders;
         ke::Log::deferOnThisThread(&folders.log);
         folders.bgm = ke::loadAudioFolder(BGM_PATH);

@@ -1,0 +1,26 @@
+// The web build's hooks for the page around the game (web/kestrune-page.js): the state the
+// automation driver's `dump state` gives, as JSON (the browser test and the bench read it), and
+// the phone's leaving and coming back (the page hidden, the back gesture) as on a phone.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <string>
+
+#include "engine/platform/App.hpp"
+#include "game/core/StateDump.hpp"
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* kestrune_state() {
+    static std::string text;
+    text = StateDump::Get().Build().dump();
+    return text.c_str();
+}
+
+// The page was hidden, or the player used the back gesture: the game pauses as when the phone
+// sends it to the background.
+EMSCRIPTEN_KEEPALIVE void kestrune_background() { ke::App::instance().moveTaskToBack(); }
+// The page is seen again and touched: the game goes on where it was.
+EMSCRIPTEN_KEEPALIVE void kestrune_foreground() { ke::App::instance().returnToForeground(); }
+EMSCRIPTEN_KEEPALIVE int kestrune_in_background() { return ke::App::instance().inBackground() ? 1 : 0; }
+}
+#endif
