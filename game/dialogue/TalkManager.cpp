@@ -15,6 +15,8 @@
 #include "game/dialogue/MenuDialogExtension.hpp"
 #include "game/dialogue/SayDialogExtension.hpp"
 #include "game/dialogue/WriterAudioExtension.hpp"
+#include "game/characters/Player.hpp"
+#include "game/characters/PlayerManager.hpp"
 #include "game/ui/WindowKit.hpp"
 
 
@@ -148,6 +150,7 @@ nlohmann::json DumpDialogue() {
         j["pauses"] = pauses;
     }
     if (auto* say = tm->SayDialog()) j["shown"] = say->IsShowing();
+    if (tm->_sayDialogPanel) j["boxTop"] = tm->_sayDialogPanel->rect.y;  // reference pixels
     if (auto* menu = tm->MenuDialog()) {
         j["menu"] = menu->IsShow();
         for (auto& o : menu->ShownOptions()) j["options"].push_back({{"text", o.text}, {"enabled", o.interactable}});
@@ -223,7 +226,7 @@ void TalkManager::InitializePosition() {
     if (!_sayDialogPanel) return;
     // Just above the bottom of the screen, or of its safe area on a phone with a home bar.
     ke::Rect safe = DeviceScreen::SafeArea();
-    float bottom = std::min(H, safe.y + safe.h);
+    float bottom = safe.y + safe.h;  // the screen's own bottom, below the base layout on a tall phone
     _sayDialogPanel->rect.x = 0;
     _sayDialogPanel->rect.y = bottom - PANEL_BOTTOM_OFFSET - PANEL_HEIGHT;
     float top = _sayDialogPanel->rect.y;
@@ -233,6 +236,24 @@ void TalkManager::InitializePosition() {
     }
     if (_portraits)
         if (auto* r = _portraits->gameObject().getComponent<ke::UIRect>()) r->rect.h = top;
+}
+
+bool TalkManager::PlaceForPlayer() {
+    if (!_sayDialogPanel) return false;
+    ke::Rect safe = DeviceScreen::SafeArea();
+    const float bottomY = safe.y + safe.h - PANEL_BOTTOM_OFFSET - PANEL_HEIGHT;
+    bool top = false;
+    auto* p = PlayerManager::Current();
+    // With options on screen the box keeps its place under them.
+    bool options = _menuDialog && _menuDialog->gameObject().activeSelf();
+    if (p && p->gameObject().activeInHierarchy() && !options) {
+        ke::Vec2 foot = p->gameObject().position();
+        // The one talked to stands a tile below a player facing down.
+        if (p->Direction() == CharacterDirection::DOWN) foot.y -= 1.0f;
+        top = ke::Renderer::instance().worldToReference(foot).y > bottomY - 20;
+    }
+    _sayDialogPanel->rect.y = top ? safe.y + PANEL_TOP_OFFSET : bottomY;
+    return top;
 }
 
 const ke::dialogue::SpeakerTable& TalkManager::Speakers() {
@@ -279,6 +300,8 @@ void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()>
         }
     }
     _sayDialog->SetCharacter(speaker);
+    // Placed as the box comes up; a box already showing keeps its place through the talk.
+    if (!_sayDialog->IsShowing()) PlaceForPlayer();
     // The speaker's portrait beside the text, when the art has one (and no portrait stage shows them).
     if (speaker && _sayDialog->characterImage && _sayDialog->characterPicture) {
         const std::string* frame = speaker->portrait(portraitName(line));

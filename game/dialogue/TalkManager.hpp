@@ -57,6 +57,10 @@ public:
     void Initialize();
     // The say dialog sits just above its bottom anchor.
     void InitializePosition();
+    // The say dialog at the bottom, or at the top of the screen while the player (and whoever they
+    // face below them) would stand under it: both stay in sight. Returns whether it is at the top.
+    bool PlaceForPlayer();
+    static constexpr float PANEL_TOP_OFFSET = 190;  // below the header's place when at the top
 
     // The speaker table of the whole cast (assets/dialogue/speakers.json).
     const ke::dialogue::SpeakerTable& Speakers();
