@@ -13,7 +13,7 @@
 class Npc;
 
 namespace ClosingRoll {
-inline constexpr ke::Vec2 CHICKEN_START{7.5f, -0.2f};  // just beyond the right edge of the view
+inline constexpr ke::Vec2 CHICKEN_START{7.5f, -0.25f};  // just beyond the right edge of the view
 
 // The roles, under the studio's name, and every font, library and tool the game ships or is built
 // with, with its authors and licence as its package states them.
