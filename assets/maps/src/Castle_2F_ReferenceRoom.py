@@ -33,8 +33,8 @@ room = Room("Castle_2F_ReferenceRoom", LAYOUT, origin=(7, 5), legend=LEGEND, mus
 # People: name, sprite, feet, facing, talk handler.
 PEOPLE = [
     ("_gakusha_A", "Scholar", (-3, -0.5), "DOWN", "学者Aと話す"),
-    ("_gakusha_B", "Scholar", (2.5, -3.4), "LEFT", "学者Bと話す"),
-    ("_gakusha_C", "Scholar", (1, 0.4), "DOWN", "学者Cと話す"),
+    ("_gakusha_B", "ScholarElder", (2.5, -3.4), "LEFT", "学者Bと話す"),
+    ("_gakusha_C", "ScholarYoung", (1, 0.4), "DOWN", "学者Cと話す"),
     ("_chicken", "Chicken", (6.5, -5.4), "LEFT", "ニワトリと話す"),
 ]
 for name, sprite, (x, y), d, handler in PEOPLE:
