@@ -12,7 +12,8 @@ bool toInt(const std::string& s, int& out) {
 const char* CommandLineUsage() {
     return "usage: kestrune [--headless] [--script FILE|-] [--data-dir DIR] [--frames N [--screenshot PNG]]\n"
            "                [--size WxH] [--software] [--audio-record WAV] [--offline] [--safe-area X,Y,W,H]\n"
-           "                [--check-content] [--monkey SECONDS --seed N] [--draw-every-frame]\n";
+           "                [--check-content] [--monkey SECONDS --seed N] [--draw-every-frame]\n"
+           "                [--explore CHECKPOINT,... [--explore-states N] [--explore-report JSON]]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -40,6 +41,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--audio-record") { if (!value(c.audioRecord)) return std::nullopt; }
         else if (a == "--safe-area") { if (!value(c.safeArea)) return std::nullopt; }
         else if (a == "--monkey") { if (!value(c.monkeySeconds)) return std::nullopt; }
+        else if (a == "--explore") { if (!value(c.explore)) return std::nullopt; }
+        else if (a == "--explore-report") { if (!value(c.exploreReport)) return std::nullopt; }
+        else if (a == "--explore-states") {
+            if (!value(v) || !toInt(v, c.exploreStates) || c.exploreStates < 1) {
+                error = "--explore-states needs a whole number above 0";
+                return std::nullopt;
+            }
+        }
         else if (a == "--frames") {
             if (!value(v) || !toInt(v, c.frames) || c.frames < 0) {
                 error = "--frames needs a whole number of frames";

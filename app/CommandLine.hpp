@@ -22,6 +22,9 @@ struct CommandLine {
     // Headless runs draw only the frames a screenshot asks for; this draws every frame (benchmarks,
     // and checking that the pictures do not depend on it).
     bool drawEveryFrame = false;
+    std::string explore;         // --explore N,N...: the story explorer from those checkpoints
+    int exploreStates = 200;     // --explore-states N: states explored at most per checkpoint
+    std::string exploreReport;   // --explore-report FILE: its graph and findings as JSON
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with one line.

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/Driver.hpp"
+#include "app/Explore.hpp"
 #include "app/Monkey.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Log.hpp"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         std::cout << (faults == 0 ? "content check: no faults" : "content check: " + std::to_string(faults) + " fault(s)") << std::endl;
         return faults == 0 ? 0 : 1;
     }
-    if (cmd->headless && cmd->script.empty() && cmd->frames < 0 && cmd->monkeySeconds.empty()) {
+    if (cmd->headless && cmd->script.empty() && cmd->frames < 0 && cmd->monkeySeconds.empty() && cmd->explore.empty()) {
         std::fprintf(stderr, "kestrune: --headless needs --script FILE or --frames N\n");
         return 2;
     }
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
 
     ke::AppConfig config;
     config.headless = cmd->headless;
-    config.virtualClock = cmd->headless || !cmd->script.empty() || cmd->frames >= 0 || !cmd->monkeySeconds.empty();
+    config.virtualClock = cmd->headless || !cmd->script.empty() || cmd->frames >= 0 || !cmd->monkeySeconds.empty() || !cmd->explore.empty();
     config.width = cmd->width;
     config.height = cmd->height;
     config.softwareRenderer = cmd->software;
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
         } else {
             code = RunMonkey(driver, seconds, cmd->seed);
         }
+    } else if (!cmd->explore.empty()) {
+        ExploreOptions options;
+        for (size_t from = 0; from <= cmd->explore.size();) {
+            size_t comma = std::min(cmd->explore.find(',', from), cmd->explore.size());
+            if (comma > from) options.checkpoints.push_back(cmd->explore.substr(from, comma - from));
+            from = comma + 1;
+        }
+        options.maxStates = cmd->exploreStates;
+        options.reportPath = cmd->exploreReport;
+        code = RunExplore(driver, options);
     } else if (cmd->frames >= 0) {
         driver.RunFrames(cmd->frames);
         if (!cmd->screenshot.empty() && !app.renderAndCapture(cmd->screenshot)) code = 1;
