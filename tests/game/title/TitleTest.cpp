@@ -253,7 +253,9 @@ TEST_F(Title, ANewGameIntoAMissingFirstSceneKeepsTheSave) {
         ke::SceneBuilder builder = scenes.unregisterScene(c.scene);
         ASSERT_TRUE(builder);
         ASSERT_TRUE(Press("PushStartButton"));
-        if (c.openingSeen) ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        if (c.openingSeen) {
+            ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        }
         harness::Frames(150);  // longer than the cover would take to close
         EXPECT_TRUE(scenes.isLoaded("Title"));
         EXPECT_FALSE(TransitionManager::Instance()->IsFade());
@@ -267,7 +269,9 @@ TEST_F(Title, ANewGameIntoAMissingFirstSceneKeepsTheSave) {
 
         scenes.registerScene(c.scene, std::move(builder));
         ASSERT_TRUE(Press("PushStartButton"));
-        if (c.openingSeen) ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        if (c.openingSeen) {
+            ASSERT_TRUE(Press("PushInitialDataYesButton"));
+        }
         harness::Frames(3);
         EXPECT_EQ(jingles(), before + 1);
         EXPECT_TRUE(OnDisk().HasCompletedQuest("怪しい人の情報1を聞いた")) << "kept until the cover has closed";
