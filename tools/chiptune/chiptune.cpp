@@ -346,7 +346,8 @@ void renderNote(const Note& n, int rate, std::vector<float>& out, int64_t offset
             double p = phase[o];
             double v = 0;
             if (in.wave == "square") {
-                v = p < in.duty ? 1 : -1;
+                // centred on zero whatever the duty, so narrow pulses carry no offset
+                v = (p < in.duty ? 1 : -1) - (2 * in.duty - 1);
                 v += polyBlep(p, dt);
                 double q = std::fmod(p + 1 - in.duty, 1.0);
                 v -= polyBlep(q, dt);
@@ -396,6 +397,17 @@ void applyEcho(std::vector<float>& buf, const Score& sc) {
     std::vector<float> wet(buf.size(), 0.0f);
     for (size_t i = d; i < buf.size(); ++i) wet[i] = float(buf[i - d] + wet[i - d] * sc.echoFeedback);
     for (size_t i = 0; i < buf.size(); ++i) buf[i] += float(wet[i] * sc.echoMix);
+}
+
+// A gentle high-pass (about 8 Hz) that takes out what offset is left (noise, echoes of narrow
+// pulses): a clip should swing around zero, or it clicks when it starts and stops.
+void removeOffset(std::vector<float>& buf, int rate) {
+    double r = 1 - 2 * M_PI * 8.0 / rate, x1 = 0, y1 = 0;
+    for (float& v : buf) {
+        double y = v - x1 + r * y1;
+        x1 = v, y1 = y;
+        v = float(y);
+    }
 }
 
 void writeWav(const std::string& path, const std::vector<int16_t>& pcm, int rate) {
@@ -501,6 +513,7 @@ int run(const std::string& scorePath, const std::string& outPath) {
         for (int pass = 0; pass < 3; ++pass)
             for (const Note& n : notes) renderNote(n, sc.rate, mix, pass * loopLen + int64_t(std::llround(n.start * sc.rate)));
         applyEcho(mix, sc);
+        removeOffset(mix, sc.rate);  // settled by the middle pass, so the loop still joins itself
         mix = std::vector<float>(mix.begin() + (loopLen - pre), mix.begin() + (2 * loopLen + pre));
     } else {
         double end = 0;
@@ -509,6 +522,7 @@ int run(const std::string& scorePath, const std::string& outPath) {
         mix.assign(size_t(end * sc.rate) + 1, 0.0f);
         for (const Note& n : notes) renderNote(n, sc.rate, mix, int64_t(std::llround(n.start * sc.rate)));
         applyEcho(mix, sc);
+        removeOffset(mix, sc.rate);
         // drop a silent tail and fade the last few milliseconds
         size_t last = mix.size();
         while (last > 0 && std::abs(mix[last - 1]) < 1e-4f) --last;

@@ -87,6 +87,44 @@ TEST(AudioClips, EveryClipDecodesAndIsAudible) {
     }
 }
 
+// Every clip swings around zero (an offset wastes headroom and clicks at the start and end of a
+// sound) and peaks near its level: music and effects just under full scale, the few soft ticks of
+// the interface lower on purpose.
+TEST(AudioClips, EveryClipIsCentredAndPeaksNearItsLevel) {
+    struct Level {
+        const char* folder;
+        const char* name;  // nullptr: every other clip of the folder
+        double lowDb, highDb;
+    };
+    const Level levels[] = {
+        {"Audio/BGM", nullptr, -2.5, -0.2},
+        {"Audio/SE", nullptr, -4.5, -0.2},
+        {"Audio/SE", "system_text", -9.0, -6.0},
+        {"Audio/SE", "system_pi_high", -9.0, -6.0},
+        {"Audio/SE", "system_pi_low", -9.0, -6.0},
+        {"Audio/SE", "emotion_question", -7.5, -4.5},
+        {"Audio/SE", "UI_Back", -7.0, -4.0},
+        {"Audio/SE", "system_hp_guage", -7.5, -4.5},
+    };
+    for (const char* dir : {"Audio/BGM", "Audio/SE"}) {
+        for (const auto& [name, clip] : folder(dir)) {
+            SCOPED_TRACE(name);
+            const Level* level = nullptr;
+            for (const auto& l : levels)
+                if (std::string(l.folder) == dir && (l.name ? name == l.name : !level)) level = &l;
+            ASSERT_TRUE(level);
+            const auto& pcm = clip->samples();
+            double sum = 0;
+            int peak = 0;
+            for (int16_t v : pcm) sum += v, peak = std::max(peak, std::abs(int(v)));
+            EXPECT_LT(std::abs(sum / double(pcm.size()) / 32768.0), 0.005) << "offset from zero";
+            double db = 20 * std::log10(std::max(peak, 1) / 32768.0);
+            EXPECT_GE(db, level->lowDb) << "too quiet";
+            EXPECT_LE(db, level->highDb) << "too loud";
+        }
+    }
+}
+
 // Each music file holds a little of the track's end before its loop and of its start after it,
 // as the music was composed to run on. The loop joins end to start when what follows the end is
 // the start (and what precedes the start is the end), with no silence at the joint. The file is
