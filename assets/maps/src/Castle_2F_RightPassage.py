@@ -44,7 +44,7 @@ room.prop("_bench", "Table", 4, 1.4, w=2, h=0.7, Solid=True)
 room.prop("_stool_0", "Stool", 4.6, 0.6, w=0.8, h=0.5, Solid=True)
 room.prop("_barrel_0", "Barrel", 9.5, 1.1, w=1, h=0.8, Solid=True)
 room.prop("_crate_0", "Crate", 10.5, 1.1, w=1, h=0.8, Solid=True)
-room.prop("_weaponRack", "WeaponRack", -9, 2.1, w=2, h=0.9, Solid=True)
+room.prop("_weaponRack", "WeaponRack", -11, 2.1, w=2, h=0.9, Solid=True)
 for i, (x, y) in enumerate([(-3.5, 3), (1.5, 3), (7.5, 3)]):
     room.prop("_torch_%d" % i, "Torch", x, y, "Lit")
 for i, (x, y) in enumerate([(10.5, -3.9), (-10.5, -3.9)]):
