@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <tuple>
 
@@ -129,10 +130,13 @@ TEST(AudioClips, EveryClipIsCentredAndPeaksNearItsLevel) {
 // as the music was composed to run on. The loop joins end to start when what follows the end is
 // the start (and what precedes the start is the end), with no silence at the joint. The file is
 // lossy: two encodings of the same music differ by about a tenth; unrelated music by more than one.
-TEST(AudioClips, MusicLoopsAtLeastFortySecondsAndJoinsItsStart) {
+// The tracks a player hears longest (the castle, the underground, the courtyard) run a minute and
+// a half before they come round; the rest at least forty seconds.
+TEST(AudioClips, MusicLoopsLongEnoughAndJoinsItsStart) {
+    const std::map<std::string, double> longest = {{"Castle", 90.0}, {"B1", 90.0}, {"Courtyard", 90.0}};
     for (const auto& [name, clip] : folder("Audio/BGM")) {
         SCOPED_TRACE(name);
-        EXPECT_GE(clip->length(), 40.0);
+        EXPECT_GE(clip->length(), longest.count(name) ? longest.at(name) : 40.0);
         ASSERT_EQ(clip->channels(), 1);
         const auto& loop = clip->samples();
         Stored st = readStored(clip->file());
