@@ -84,7 +84,7 @@ std::vector<int> TextSystem::fontSizes() {
     return out;
 }
 
-TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels) {
+TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int fontPixels, float maxHeight) {
     ensureFonts();
     TextScale best;
     FontFile* bestFile = nullptr;
@@ -96,6 +96,7 @@ TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int f
         int px = f.pixelSize;
         int k0 = std::max(1, static_cast<int>(std::lround(wanted / px)));
         for (int k = std::max(1, k0 - 1); k <= k0 + 1; ++k) {
+            if (maxHeight > 0 && referenceScale > 0 && px * k / referenceScale > maxHeight + 1e-3f) continue;
             float err = std::fabs(static_cast<float>(px * k) - wanted);
             // Fonts are visited small to large; an equal error goes to the bigger font.
             if (err < bestErr - 1e-3f || (std::fabs(err - bestErr) <= 1e-3f && bestFile && px > bestFile->pixelSize)) {
@@ -106,7 +107,8 @@ TextScale TextSystem::pickScale(float sizeReference, float referenceScale, int f
         }
     }
     // Only the chosen font is read; one that cannot be is left out and the choice made again.
-    if (bestFile && !(best.font = fontOf(*bestFile))) return pickScale(sizeReference, referenceScale, fontPixels);
+    if (!bestFile && maxHeight > 0) return pickScale(sizeReference, referenceScale, fontPixels);
+    if (bestFile && !(best.font = fontOf(*bestFile))) return pickScale(sizeReference, referenceScale, fontPixels, maxHeight);
     best.referencePixel = referenceScale > 0 ? best.multiple / referenceScale : static_cast<float>(best.multiple);
     return best;
 }
@@ -170,18 +172,45 @@ void TextSystem::clearCache() {
     _texturesOf = nullptr;
 }
 
+TextSystem::Fitted TextSystem::fitted(std::string_view utf8, const TextStyle& style, float maxWidth, float s) {
+    Fitted f;
+    if (maxWidth <= 0) {
+        f.scale = pickScale(style.size, s, style.fontPixels);
+        if (f.scale.font) f.entry = &entry(utf8, f.scale.font, 0);
+        return f;
+    }
+    // The lines as they break in the base layout's own window (one window pixel a reference pixel).
+    TextScale base = pickScale(style.size, 1.0f, style.fontPixels);
+    if (!base.font) return f;
+    int baseWrap = std::max(1, static_cast<int>(std::floor(maxWidth / base.multiple + 1e-3f)));
+    std::u32string broken;
+    {
+        const TextLayout& l = entry(utf8, base.font, baseWrap).layout;
+        for (size_t li = 0; li < l.lines.size(); ++li) {
+            if (li > 0) broken.push_back(U'\n');
+            const LaidLine& line = l.lines[li];
+            for (int i = line.first; i < line.first + line.count; ++i) broken.push_back(l.glyphs[static_cast<size_t>(i)].cp);
+        }
+    }
+    f.scale = pickScale(style.size, s, style.fontPixels, static_cast<float>(base.font->pixelSize() * base.multiple));
+    if (!f.scale.font) return f;
+    // Drawn no larger than laid out, each line fits; the wrap only guards a font of other shapes.
+    int wrap = std::max(1, static_cast<int>(std::floor(maxWidth * s / f.scale.multiple + 1e-3f)));
+    f.entry = &entry(utf8::encode(broken), f.scale.font, wrap);
+    return f;
+}
+
 const TextLayout& TextSystem::layout(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r) {
     static const TextLayout empty;
-    TextScale sc = pickScale(style.size, r.referenceScale(), style.fontPixels);
-    if (!sc.font) return empty;
-    int wrap = maxWidth > 0 ? std::max(1, static_cast<int>(std::floor(maxWidth * r.referenceScale() / sc.multiple + 1e-3f))) : 0;
-    return entry(utf8, sc.font, wrap).layout;
+    Fitted f = fitted(utf8, style, maxWidth, r.referenceScale());
+    return f.entry ? f.entry->layout : empty;
 }
 
 Vec2 TextSystem::measure(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r) {
-    TextScale sc = pickScale(style.size, r.referenceScale(), style.fontPixels);
-    if (!sc.font) return {};
-    const TextLayout& l = layout(utf8, style, maxWidth, r);
+    Fitted f = fitted(utf8, style, maxWidth, r.referenceScale());
+    if (!f.entry) return {};
+    TextScale sc = f.scale;
+    const TextLayout& l = f.entry->layout;
     int h = sc.font->pixelSize();
     int gap = static_cast<int>(std::lround(style.lineSpacing * h));
     int lines = static_cast<int>(l.lines.size());
@@ -258,11 +287,11 @@ TextSystem::LineTexture TextSystem::buildLine(Renderer& r, const Entry& e, int l
 TextSystem::Placement TextSystem::place(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style) {
     Placement p;
     const float s = r.referenceScale();
-    p.scale = pickScale(style.size, s, style.fontPixels);
-    if (!p.scale.font) return p;
+    Fitted f = fitted(utf8, style, box.w, s);
+    p.scale = f.scale;
+    if (!p.scale.font || !f.entry) return p;
     p.k = p.scale.multiple;
-    int wrap = box.w > 0 ? std::max(1, static_cast<int>(std::floor(box.w * s / p.k + 1e-3f))) : 0;
-    p.entry = &entry(utf8, p.scale.font, wrap);
+    p.entry = f.entry;
     p.fontH = p.scale.font->pixelSize();
     p.gap = static_cast<int>(std::lround(style.lineSpacing * p.fontH));
     const int lines = static_cast<int>(p.entry->layout.lines.size());

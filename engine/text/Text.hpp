@@ -68,10 +68,14 @@ public:
     // The font and multiple for a wanted line height in reference pixels at a reference scale
     // (Renderer::referenceScale(): window pixels per reference pixel). The closest whole multiple
     // of a font's height wins; on a tie the bigger font (more detailed kanji).
-    TextScale pickScale(float sizeReference, float referenceScale, int fontPixels = 0);
+    // maxHeight > 0 (reference pixels) leaves out every choice taller than that, if any fits.
+    TextScale pickScale(float sizeReference, float referenceScale, int fontPixels = 0, float maxHeight = 0);
 
     // The cached layout of a text wrapped at maxWidth reference pixels (0: no wrapping), at the
-    // scale the style gets on that renderer. Valid until the next call.
+    // scale the style gets on that renderer. Valid until the next call. A wrapped text is broken
+    // into lines once, at the base layout's own size (a 1280 x 1920 window), so it breaks the same
+    // on every screen; it is drawn with the font and multiple nearest the wanted size that are no
+    // larger than those, so the lines still fit.
     const TextLayout& layout(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r);
     // Width and height in reference pixels of the text as drawn.
     Vec2 measure(std::string_view utf8, const TextStyle& style, float maxWidth, const Renderer& r);
@@ -125,6 +129,11 @@ private:
         std::pair<int, int> lineOrigin(int line) const;
     };
     Placement place(const Renderer& r, std::string_view utf8, Rect box, const TextStyle& style);
+    struct Fitted {
+        TextScale scale;
+        Entry* entry = nullptr;
+    };
+    Fitted fitted(std::string_view utf8, const TextStyle& style, float maxWidth, float referenceScale);
     void releaseTextures(Entry& e);
     LineTexture buildLine(Renderer& r, const Entry& e, int line, int count, bool outline, int multiple);
 

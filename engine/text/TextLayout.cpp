@@ -20,6 +20,16 @@ constexpr std::u32string_view kInseparable = U"…‥―—";
 
 bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t'; }
 
+// Japanese script classes for phrase breaking.
+bool isHiragana(char32_t cp) { return cp >= 0x3041 && cp <= 0x309F; }
+bool isKatakana(char32_t cp) { return (cp >= 0x30A0 && cp <= 0x30FF) || (cp >= 0xFF66 && cp <= 0xFF9F); }
+bool isKanji(char32_t cp) { return (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF) || cp == U'々' || cp == U'〆'; }
+bool isJapanese(char32_t cp) { return isHiragana(cp) || isKatakana(cp) || isKanji(cp); }
+// Particles that often end a phrase; a cut a long kana run needs is made after one if it can.
+bool isParticle(char32_t cp) { return std::u32string_view(U"はがをにへでともや").find(cp) != std::u32string_view::npos; }
+// After these a new phrase begins: sentence punctuation, closing brackets, the ellipsis and dash.
+constexpr std::u32string_view kPhraseEnd = U"、。，．！？!?」』）］｝〉》】〕”’…‥―—～〜";
+
 }  // namespace
 
 bool cannotStartLine(char32_t cp) { return kNoStart.find(cp) != std::u32string_view::npos; }
@@ -32,7 +42,10 @@ bool isWordCharacter(char32_t cp) {
     return false;
 }
 
-bool canBreakBetween(char32_t a, char32_t b) {
+namespace {
+// The rules between any two characters (kinsoku, words, runs), phrases aside: where a phrase
+// longer than a line is cut.
+bool canCutBetween(char32_t a, char32_t b) {
     if (isSpace(b)) return false;  // spaces stay at the end of the line before the break
     if (isSpace(a)) return true;
     if (cannotStartLine(b) || cannotEndLine(a)) return false;
@@ -40,9 +53,68 @@ bool canBreakBetween(char32_t a, char32_t b) {
     if (a == b && kInseparable.find(a) != std::u32string_view::npos) return false;
     return true;
 }
+}  // namespace
+
+bool canBreakBetween(char32_t a, char32_t b) {
+    if (!canCutBetween(a, b)) return false;
+    if (isSpace(a)) return true;
+    // Japanese breaks between phrases, not inside words: after punctuation and closing brackets,
+    // before an opening bracket, and where a run of kana ending a phrase (its particle or ending)
+    // meets the kanji or katakana of the next word. A phrase longer than a line is still cut.
+    if (kPhraseEnd.find(a) != std::u32string_view::npos || cannotEndLine(b)) return true;
+    if (isJapanese(a) && isJapanese(b)) return isHiragana(a) && (isKanji(b) || isKatakana(b));
+    return true;
+}
+
+namespace {
+// Lays out greedily; paragraph n (between explicit newlines) wraps at widths[n] when given.
+TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
+                        const std::vector<int>& widths);
+
+// Glyphs on the last line, not counting spaces.
+int lastLineInk(const TextLayout& l) {
+    if (l.lines.empty()) return 0;
+    const LaidLine& line = l.lines.back();
+    int n = 0;
+    for (int i = line.first; i < line.first + line.count; ++i) n += !isSpace(l.glyphs[static_cast<size_t>(i)].cp);
+    return n;
+}
+}  // namespace
 
 TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth) {
+    if (maxWidth <= 0) return greedyLayout(text, advance, maxWidth, {});
+    // No paragraph ends in a line of one or two characters: where one would, the paragraph is
+    // wrapped a little narrower, in as many lines, so its last line takes a phrase down with it.
+    std::vector<int> widths;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(U'\n', start);
+        if (end == std::u32string_view::npos) end = text.size();
+        std::u32string_view paragraph = text.substr(start, end - start);
+        int width = maxWidth;
+        TextLayout l = greedyLayout(paragraph, advance, maxWidth, {});
+        if (l.lines.size() >= 2 && lastLineInk(l) <= 2) {
+            for (int w = maxWidth - 1; w >= maxWidth * 2 / 3; --w) {
+                TextLayout narrower = greedyLayout(paragraph, advance, w, {});
+                if (narrower.lines.size() != l.lines.size()) break;
+                if (lastLineInk(narrower) > 2) {
+                    width = w;
+                    break;
+                }
+            }
+        }
+        widths.push_back(width);
+        start = end + 1;
+    }
+    return greedyLayout(text, advance, maxWidth, widths);
+}
+
+namespace {
+TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
+                        const std::vector<int>& widths) {
     TextLayout out;
+    size_t paragraph = 0;
+    auto widthNow = [&] { return paragraph < widths.size() ? widths[paragraph] : maxWidth; };
     out.glyphs.reserve(text.size());
 
     LaidLine line;
@@ -71,6 +143,7 @@ TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t
     while (i <= n) {
         if (i == n || text[i] == U'\n') {
             endLine();
+            ++paragraph;
             ++i;
             if (i > n) break;
             continue;
@@ -88,16 +161,40 @@ TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t
             w += static_cast<size_t>(advance(text[k]));
             if (!isSpace(text[k])) inkWidth = static_cast<int>(w);
         }
-        bool wraps = maxWidth > 0;
+        const int width = widthNow();
+        bool wraps = width > 0;
         // Spaces only ever end a segment (or open a paragraph), so a wrapped line never starts
         // with the spaces it was broken at, and every character stays a glyph.
-        if (wraps && line.count > 0 && pen + inkWidth > maxWidth) endLine();
-        if (wraps && pen + inkWidth > maxWidth) {
+        if (wraps && line.count > 0 && pen + inkWidth > width) endLine();
+        if (wraps && pen + inkWidth > width) {
             // Longer than a whole line: split it where it has to be, at least one character a line.
-            for (size_t k = i; k < j; ++k) {
-                int a = advance(text[k]);
-                if (line.count > 0 && !isSpace(text[k]) && pen + a > maxWidth) endLine();
-                place(text[k]);
+            // Cut where the character rules allow, as late as fits; nowhere allowed, where it must.
+            size_t k = i;
+            while (k < j) {
+                size_t cut = k, fit = k, afterParticle = k;
+                int w = pen;
+                for (size_t m = k; m < j; ++m) {
+                    w += advance(text[m]);
+                    if (w > width && !isSpace(text[m])) break;
+                    fit = m + 1;
+                    if (m + 1 < j && canCutBetween(text[m], text[m + 1])) {
+                        cut = m + 1;
+                        // After a particle on a kanji or katakana word ("本当に|ありがとう"), a kana word on.
+                        if (m > k && isParticle(text[m]) && (isKanji(text[m - 1]) || isKatakana(text[m - 1])) && isHiragana(text[m + 1]))
+                            afterParticle = m + 1;
+                    }
+                }
+                // A cut after a particle wins if it keeps at least half the line.
+                if (fit < j && afterParticle > k && (afterParticle - k) * 2 >= fit - k) cut = afterParticle;
+                if (fit >= j) cut = j;                      // the rest fits on this line
+                else if (cut == k) cut = line.count > 0 ? k : std::max(fit, k + 1);  // no cut allowed here
+                if (cut == k) {
+                    endLine();
+                    continue;
+                }
+                for (size_t m = k; m < cut; ++m) place(text[m]);
+                k = cut;
+                if (k < j) endLine();
             }
         } else {
             for (size_t k = i; k < j; ++k) place(text[k]);
@@ -106,6 +203,7 @@ TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t
     }
     return out;
 }
+}  // namespace
 
 TextLayout layoutText(const BitmapFont& font, std::string_view utf8, int maxWidth) {
     std::u32string text = utf8::decode(utf8);

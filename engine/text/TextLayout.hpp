@@ -1,8 +1,11 @@
 #pragma once
 // Laying out text in lines: explicit newlines kept, Latin words broken at spaces, Japanese broken
-// between characters with the usual rules (kinsoku): no line starts with closing brackets,
-// sentence punctuation, small kana or the prolonged sound mark, none ends with an opening bracket,
-// and runs of … or ― stay together. All measures are in font pixels.
+// between phrases (after punctuation and closing brackets, before opening ones, where the kana
+// ending a phrase meet the kanji or katakana of the next word). A phrase longer than a line is cut
+// by the usual rules (kinsoku), after a particle where it can be: no line starts with closing
+// brackets, sentence punctuation, small kana or the prolonged sound mark, none ends with an
+// opening bracket, and runs of … or ― stay together. No paragraph ends in a line of one or two
+// characters when a slightly narrower wrap in as many lines avoids it. Measures in font pixels.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,7 +43,7 @@ bool cannotStartLine(char32_t cp);
 bool cannotEndLine(char32_t cp);
 // Latin letters, digits and ASCII symbols (half- and full-width): a run of them is one word.
 bool isWordCharacter(char32_t cp);
-// May a line break fall between a and b?
+// May a line break fall between a and b (a phrase boundary)?
 bool canBreakBetween(char32_t a, char32_t b);
 
 // maxWidth <= 0: no wrapping (only explicit newlines break).

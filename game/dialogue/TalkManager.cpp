@@ -92,7 +92,7 @@ void BuildTalk(ke::Scene& scene) {
     say.storyRect = &story.addComponent<ke::UIRect>(ke::Rect{96, 136, W - 56 - 96, 340});
     auto& text = story.addComponent<SayText>();
     text.dialog = &say;
-    text.style.size = 64;
+    text.style.size = 52;  // 18 full-width characters a line beside the portrait
     text.style.color = WindowKit::DARK_INK;  // on the parchment of the frame
     text.style.lineSpacing = 0.3f;
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/core/Log.hpp"
+#include "engine/text/Utf8.hpp"
 #include "TextTestSupport.hpp"
 
 using namespace ke;
@@ -197,4 +198,44 @@ TEST_F(TextDraw, CacheStaysWithinItsBudgetAndRebuildsWhatItDropped) {
     EXPECT_LE(TextSystem::instance().cacheSize(), 192u);
     auto after = frame([&](Renderer& r) { drawText(r, first, box, s); });
     EXPECT_TRUE(before == after);
+}
+
+// Dialogue lines at the say dialog's size and width (beside a portrait) break the same on every
+// screen, at phrase boundaries, with no line of one or two characters; up to 18 full-width
+// characters go on a line.
+TEST_F(TextDraw, SayLinesBreakTheSameOnEveryScreen) {
+    TextStyle s;
+    s.size = 52;
+    const float width = 888;
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"この正面の大扉の先が中庭だ。", {"この正面の大扉の先が中庭だ。"}},
+        {"見張りの兵士に見つかってしまった", {"見張りの兵士に見つかってしまった"}},
+        {"「おじいさん、この手紙を読んでください！」兵士はそう言って、ふるえる手で封筒を差し出した。",
+         {"「おじいさん、この手紙を", "読んでください！」兵士はそう言って、", "ふるえる手で封筒を差し出した。"}},
+        {"そなたの勇気には、心から感謝しているぞ。", {"そなたの勇気には、心から", "感謝しているぞ。"}},
+        {"牢屋のカギを使って扉を開けることができた。", {"牢屋のカギを使って扉を", "開けることができた。"}},
+        {"そんなことはしかたがない。だからもう一度だけ行くんだ。", {"そんなことはしかたがない。だからもう", "一度だけ行くんだ。"}},
+    };
+    const std::pair<int, int> screens[] = {{640, 960}, {1080, 2400}, {1080, 2340}, {1536, 2048}};
+    Renderer& r = Renderer::instance();
+    for (auto [w, h] : screens) {
+        SDL_SetWindowSize(window, w, h);
+        r.beginFrame(false);
+        r.endWorldPass();
+        r.present();
+        for (const Case& c : cases) {
+            const TextLayout& l = TextSystem::instance().layout(c.text, s, width, r);
+            std::vector<std::string> lines = l.lineTexts();
+            EXPECT_EQ(lines, c.lines) << c.text << " on " << w << " x " << h;
+            for (const std::string& line : lines)
+                if (lines.size() > 1) EXPECT_GT(utf8::decode(line).size(), 2u) << line << " alone on a line";
+            // Drawn within the width on this screen too.
+            EXPECT_LE(TextSystem::instance().measure(c.text, s, width, r).x, width + 0.5f) << c.text << " on " << w;
+        }
+    }
+    SDL_SetWindowSize(window, 640, 960);
 }

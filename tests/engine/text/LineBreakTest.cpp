@@ -28,23 +28,27 @@ std::string withoutNewlines(std::string_view s) {
 
 TEST(LineBreak, JapaneseLinesTable) {
     const BreakCase cases[] = {
-        // Plain breaking between characters.
-        {"見張りの兵士に見つかってしまった", 9 * FULL, {"見張りの兵士に見つ", "かってしまった"}},
-        // A small kana may not start a line: the character before it moves down with it.
-        {"見張りの兵士に見つかってしまった", 10 * FULL, {"見張りの兵士に見つ", "かってしまった"}},
+        // Japanese breaks between phrases: where a particle or ending meets the next word's kanji
+        // or katakana, after punctuation and closing brackets, before opening ones.
+        {"見張りの兵士に見つかってしまった", 9 * FULL, {"見張りの兵士に", "見つかってしまった"}},
+        {"見張りの兵士に見つかってしまった", 10 * FULL, {"見張りの兵士に", "見つかってしまった"}},
+        {"この正面の大扉の先が中庭だ。", 12 * FULL, {"この正面の大扉の先が", "中庭だ。"}},
         {"ああああキャット", 5 * FULL, {"ああああ", "キャット"}},
-        {"あああああー", 5 * FULL, {"ああああ", "あー"}},
-        // Closing brackets and punctuation do not start a line, opening ones do not end it.
         {"「牢屋のカギ」を手に入れた！", 7 * FULL, {"「牢屋のカギ」", "を手に入れた！"}},
-        {"「牢屋のカギ」を手に入れた！", 6 * FULL, {"「牢屋のカ", "ギ」を手に入", "れた！"}},
+        {"「牢屋のカギ」を手に入れた！", 6 * FULL, {"「牢屋の", "カギ」を手に", "入れた！"}},
         {"あいうえお「かぎ」", 6 * FULL, {"あいうえお", "「かぎ」"}},
-        {"あああ「はい」。", 7 * FULL, {"あああ「は", "い」。"}},
+        {"あああ「はい」。", 7 * FULL, {"あああ", "「はい」。"}},
+        {"今日は１２３回目です", 5 * FULL, {"今日は", "１２３", "回目です"}},
+        // A run of kana longer than the line is cut after a particle rather than inside the word
+        // that follows it, and by the character rules: no small kana, prolonged sound mark or
+        // punctuation starts a line, "……" stays whole.
+        {"本当にありがとう。", 6 * FULL, {"本当に", "ありがとう。"}},
         {"そうか、わかった。", 4 * FULL, {"そうか、", "わかっ", "た。"}},
-        // "……" stays in one piece.
-        {"ああああ……", 5 * FULL, {"ああああ", "……"}},
-        // Full-width digits as written, a run of them is one word.
-        {"今日は１２３回目です", 5 * FULL, {"今日は", "１２３回目", "です"}},
-        {"１回目", 2 * FULL, {"１回", "目"}},
+        // No paragraph ends in one or two characters where the same lines can take more.
+        {"あああああー", 5 * FULL, {"あああ", "ああー"}},
+        {"ああああ……", 5 * FULL, {"あああ", "あ……"}},
+        {"そんなことはしかたがない。", 11 * FULL, {"そんなことはしかたが", "ない。"}},
+        {"１回目", 2 * FULL, {"１", "回目"}},
         // Latin words break at spaces; the spaces vanish at the break.
         {"Press the A button to jump", 12 * HALF, {"Press the A", "button to", "jump"}},
         {"HPが0になった", 3 * FULL, {"HPが0", "になっ", "た"}},
