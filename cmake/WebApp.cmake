@@ -25,3 +25,10 @@ target_link_options(kestrune PRIVATE
 foreach(_page index.html kestrune-page.js)
   configure_file(${CMAKE_SOURCE_DIR}/web/${_page} ${CMAKE_BINARY_DIR}/${_page} COPYONLY)
 endforeach()
+
+# The bare SDL page the benchmarks compare the game's page with (scripts/bench --web).
+add_executable(bare_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/bare_page.cpp)
+target_link_libraries(bare_page PRIVATE SDL2::SDL2)
+set_target_properties(bare_page PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(bare_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web)
+configure_file(${CMAKE_SOURCE_DIR}/bench/web/bare.html ${CMAKE_BINARY_DIR}/bare.html COPYONLY)

@@ -1,0 +1,55 @@
+// The bare SDL program the web build is measured against, built the same way for the web and
+// opened in the same browser: the page's canvas at the page's size, SDL's own renderer, and a full
+// frame of pixel art scaled up to the canvas each frame (the art at 16 pixels a unit, 20 units
+// tall), run by the browser's frame callback like the game. It tells the page when its first
+// frame is drawn (window.bareFirstFrame, in the page's clock).
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+SDL_Renderer* g_renderer = nullptr;
+SDL_Texture* g_art = nullptr;
+bool g_first = true;
+
+void frame() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_SetRenderDrawColor(g_renderer, 8, 6, 14, 255);
+    SDL_RenderClear(g_renderer);
+    SDL_RenderCopy(g_renderer, g_art, nullptr, nullptr);
+    SDL_RenderPresent(g_renderer);
+    if (g_first) {
+        g_first = false;
+        EM_ASM(window.bareFirstFrame = performance.now());
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int w = 390, h = 844;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--size") std::sscanf(argv[i + 1], "%dx%d", &w, &h);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    g_renderer = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!g_renderer) return 1;
+    int zoom = h / 320 > 0 ? h / 320 : 1;
+    int artW = w / zoom, artH = h / zoom;
+    std::vector<uint32_t> px(static_cast<size_t>(artW) * artH);
+    for (int y = 0; y < artH; ++y)
+        for (int x = 0; x < artW; ++x) px[static_cast<size_t>(y) * artW + x] = 0xFF000000u | (((x >> 4) ^ (y >> 4)) & 1 ? 0x4a4458u : 0x2a2438u);
+    g_art = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, artW, artH);
+    if (!g_art) return 1;
+    SDL_UpdateTexture(g_art, nullptr, px.data(), artW * 4);
+    SDL_RenderSetLogicalSize(g_renderer, artW, artH);
+    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
+    emscripten_set_main_loop(frame, 0, 1);
+    return 0;
+}
