@@ -29,6 +29,7 @@ endforeach()
 # The bare SDL page the benchmarks compare the game's page with (scripts/bench --web).
 add_executable(bare_page EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/bare_page.cpp)
 target_link_libraries(bare_page PRIVATE SDL2::SDL2)
+target_include_directories(bare_page PRIVATE ${KESTRUNE_ROOT})
 set_target_properties(bare_page PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_options(bare_page PRIVATE -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web)
 configure_file(${CMAKE_SOURCE_DIR}/bench/web/bare.html ${CMAKE_BINARY_DIR}/bare.html COPYONLY)

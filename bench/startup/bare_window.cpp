@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/startup/BareArt.hpp"
+
 int main(int argc, char** argv) {
     int w = 640, h = 960, frames = 1;
     bool clearOnly = false, clock = false;
@@ -30,20 +32,8 @@ int main(int argc, char** argv) {
     SDL_Window* win = SDL_CreateWindow("Kestrune II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_HIDDEN);
     SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE) : nullptr;
     if (!win || !r) return 1;
-    // The art picture: whole art pixels per window pixel, as tall as 20 units of 16 pixels fit.
-    int zoom = h / 320 > 0 ? h / 320 : 1;
-    int artW = w / zoom, artH = h / zoom;
     SDL_Texture* art = nullptr;
-    if (!clearOnly) {
-        std::vector<uint32_t> px(static_cast<size_t>(artW) * artH);
-        for (int y = 0; y < artH; ++y)
-            for (int x = 0; x < artW; ++x) px[static_cast<size_t>(y) * artW + x] = 0xFF000000u | (((x >> 4) ^ (y >> 4)) & 1 ? 0x4a4458u : 0x2a2438u);
-        art = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, artW, artH);
-        if (!art) return 1;
-        SDL_UpdateTexture(art, nullptr, px.data(), artW * 4);
-        SDL_RenderSetLogicalSize(r, artW, artH);
-        SDL_RenderSetIntegerScale(r, SDL_TRUE);
-    }
+    if (!clearOnly && !(art = CreateBareArt(r, w, h))) return 1;
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/startup/BareArt.hpp"
+
 namespace {
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_art = nullptr;
@@ -40,16 +42,8 @@ int main(int argc, char** argv) {
     SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     g_renderer = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!g_renderer) return 1;
-    int zoom = h / 320 > 0 ? h / 320 : 1;
-    int artW = w / zoom, artH = h / zoom;
-    std::vector<uint32_t> px(static_cast<size_t>(artW) * artH);
-    for (int y = 0; y < artH; ++y)
-        for (int x = 0; x < artW; ++x) px[static_cast<size_t>(y) * artW + x] = 0xFF000000u | (((x >> 4) ^ (y >> 4)) & 1 ? 0x4a4458u : 0x2a2438u);
-    g_art = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, artW, artH);
+    g_art = CreateBareArt(g_renderer, w, h);
     if (!g_art) return 1;
-    SDL_UpdateTexture(g_art, nullptr, px.data(), artW * 4);
-    SDL_RenderSetLogicalSize(g_renderer, artW, artH);
-    SDL_RenderSetIntegerScale(g_renderer, SDL_TRUE);
     emscripten_set_main_loop(frame, 0, 1);
     return 0;
 }
