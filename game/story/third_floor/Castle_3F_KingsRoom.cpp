@@ -337,12 +337,17 @@ ke::Task Castle_3F_KingsRoom::シグルドの攻撃(bool second) {
     else co_await フレイアの攻撃_0();
 }
 
-ke::Task Castle_3F_KingsRoom::フレイアの攻撃_0() {
+// Freya draws her circle and hops twice as she casts.
+ke::Task Castle_3F_KingsRoom::WitchCasts() {
     ShowEffect(*_magicCircle);
     PlaySe(AUDIO::SE_EFFECT_MAGIC_CIRCLE);
     co_await ke::wait(1.25);
     _witch->Jump(2, 0.3f, 0.25f);
     co_await ke::wait(0.5);
+}
+
+ke::Task Castle_3F_KingsRoom::フレイアの攻撃_0() {
+    co_await WitchCasts();
     ShowEffect(*_fire0);
     PlaySe(AUDIO::SE_EFFECT_FIRE);
     co_await ke::wait(0.5);
@@ -356,11 +361,7 @@ ke::Task Castle_3F_KingsRoom::フレイアの攻撃_0() {
 }
 
 ke::Task Castle_3F_KingsRoom::フレイアの攻撃_1() {
-    ShowEffect(*_magicCircle);
-    PlaySe(AUDIO::SE_EFFECT_MAGIC_CIRCLE);
-    co_await ke::wait(1.25);
-    _witch->Jump(2, 0.3f, 0.25f);
-    co_await ke::wait(0.5);
+    co_await WitchCasts();
     ShowEffect(*_fire2);
     PlaySe(AUDIO::SE_EFFECT_FIRE_EXPLOSION);
     co_await ke::wait(0.5);
@@ -376,21 +377,26 @@ ke::Task Castle_3F_KingsRoom::レインの攻撃_普通() {
     FlowchartStart(イベント_全滅);
 }
 
-ke::Task Castle_3F_KingsRoom::ボスの攻撃_全滅_0() {
+// The monster's two blows on the whole party: claws from a leap, then fire.
+ke::Task Castle_3F_KingsRoom::BossTwoBlows(float damage, float shake, float strength, float pause, const char* fireSe) {
     co_await ke::wait(0.5);
     co_await BossLeaps();
     ShowEffect(*_bossAttack_nail_1);
     PlaySe(AUDIO::SE_EFFECT_NAIL_1);
     co_await ke::wait(0.5);
-    DamageToParty(20, 1, 0.25f);
-    co_await ke::wait(1);
+    DamageToParty(damage, shake, strength);
+    co_await ke::wait(pause);
     _manticore->Jump(2, 0.3f, 0.25f);
     co_await ke::wait(0.5);
     ShowEffect(*_magicFire);
-    PlaySe(AUDIO::SE_EFFECT_FIRE_EXPLOSION);
+    PlaySe(fireSe);
     co_await ke::wait(0.5);
-    DamageToParty(20, 1, 0.25f);
+    DamageToParty(damage, shake, strength);
     co_await ke::wait(1);
+}
+
+ke::Task Castle_3F_KingsRoom::ボスの攻撃_全滅_0() {
+    co_await BossTwoBlows(20, 1, 0.25f, 1, AUDIO::SE_EFFECT_FIRE_EXPLOSION);
     for (size_t bar : {HERO, FIGHTER, WITCH}) _bars->Bar(bar).Hide(0.25f);
     for (auto* member : {_hero.get(), _fighter.get(), _witch.get()}) member->Fade(0, 0.5f);
     co_await ke::wait(0.5);
@@ -412,20 +418,7 @@ ke::Task Castle_3F_KingsRoom::レインの攻撃_退魔の剣() {
 }
 
 ke::Task Castle_3F_KingsRoom::ボスの攻撃_弱体化() {
-    co_await ke::wait(0.5);
-    co_await BossLeaps();
-    ShowEffect(*_bossAttack_nail_1);
-    PlaySe(AUDIO::SE_EFFECT_NAIL_1);
-    co_await ke::wait(0.5);
-    DamageToParty(5, 0.25f, 0.1f);
-    co_await ke::wait(1.5);
-    _manticore->Jump(2, 0.3f, 0.25f);
-    co_await ke::wait(0.5);
-    ShowEffect(*_magicFire);
-    PlaySe(AUDIO::SE_EFFECT_FIRE);
-    co_await ke::wait(0.5);
-    DamageToParty(5, 0.25f, 0.1f);
-    co_await ke::wait(1);
+    co_await BossTwoBlows(5, 0.25f, 0.1f, 1.5f, AUDIO::SE_EFFECT_FIRE);
     co_await _manticore->FixedDirectionMoveY(1, Anim::WALK_DOWN, Speed::NORMAL);
     co_await ke::wait(1.25);
     FlowchartStart(イベント_チャンス到来);

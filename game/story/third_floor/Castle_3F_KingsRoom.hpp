@@ -92,6 +92,8 @@ private:
     void DamageTo(Npc& member, size_t bar, float damage, float shake, float strength);
     void DamageToParty(float damage, float shake, float strength);
     ke::Task BossLeaps();
+    ke::Task BossTwoBlows(float damage, float shake, float strength, float pause, const char* fireSe);
+    ke::Task WitchCasts();
     ke::Task Strike(Npc& member, float back, float forward, float rest, ke::GameObject& slash, float damage, float strength);
     void エンディングへ();
 };
