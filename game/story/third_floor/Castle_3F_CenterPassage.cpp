@@ -27,11 +27,11 @@ ke::Task Castle_3F_CenterPassage::Enter() {
     const bool guardDown = HasCompletedQuest(QuestName::ひとりごとの情報を聞いた);
     _soldier->SetActive(!guardDown);
     _soldier_rotate->SetActive(guardDown);
-    _soldier_rotate->ChangeRotate(LYING);
+    _soldier_rotate->ChangeRotate(LYING, false);
     _doorUsable = guardDown;
     _bigDoor->Active();
     _king->SetActive(HasCompletedQuest(QuestName::聖水を使った));
-    _king->ChangeRotate(-LYING);
+    _king->ChangeRotate(-LYING, false);
     _daijin->SetActive(HasCompletedQuest(QuestName::魔物のことを大臣に話した));
     co_await FadeOut(0.5f);
     GameStart();
