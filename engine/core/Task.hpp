@@ -12,10 +12,14 @@
 // frame; the first step runs it right away up to its first wait. Destroying the Task destroys its
 // coroutine frame and every sequence it is waiting on, so a sequence dies with its owner and never
 // resumes into freed objects.
+//
+// GCC 12 destroys the sequence chosen by `co_await (c ? a() : b())` twice: write
+// `if (c) co_await a(); else co_await b();` (the test coroutines.no_chosen_sequence looks for it).
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -110,8 +114,21 @@ inline WaitAwaiter wait(double seconds) { return {Task::WaitKind::GameTime, seco
 inline WaitAwaiter waitRealtime(double seconds) { return {Task::WaitKind::RealTime, seconds}; }
 // Resumes on the next frame.
 inline WaitAwaiter nextFrame() { return {Task::WaitKind::NextFrame, 0}; }
-// Resumes as soon as the condition holds (at once when it already does).
-inline UntilAwaiter until(std::function<bool()> predicate) { return {std::move(predicate)}; }
+// GCC 12 destroys a lambda written inside a co_await expression twice. One that holds only
+// references, `this`, pointers and numbers has nothing to free and is safe; one that holds a copy
+// of a string, a function, a token or a shared pointer frees it twice. A condition passed by name
+// is copied and safe.
+template <class F>
+concept ConditionSafeInCoAwait = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
+// Resumes as soon as the condition holds (at once when it already does); the waiting sequence
+// keeps its own copy of the condition. A condition holding copies that need destroying must be
+// named on a line of its own and passed by name (see above).
+template <class F>
+    requires ConditionSafeInCoAwait<F> && std::is_invocable_r_v<bool, std::remove_cvref_t<F>&>
+UntilAwaiter until(F&& predicate) {
+    return {std::function<bool()>(std::forward<F>(predicate))};
+}
 
 // The running sequences of one owner. Stepping is safe against sequences that start new ones.
 class TaskList {

@@ -17,7 +17,8 @@ public:
     // For step sequences: co_await WaitForAnimation(animator, 0).wait();
     ke::UntilAwaiter wait() const {
         WaitForAnimation copy = *this;
-        return ke::until([copy] { return !copy.keepWaiting(); });
+        auto done = [copy] { return !copy.keepWaiting(); };
+        return ke::until(done);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ using namespace ke;
 
 namespace {
 void frame() { Time::advanceFrame(Time::FIXED_STEP); }
+
+template <class F>
+concept CanWaitUntil = requires(F&& f) { until(std::forward<F>(f)); };
 
 Task child(std::vector<std::string>& log) {
     log.push_back("child start");
@@ -83,6 +88,40 @@ TEST(Task, WaitZeroAndUntilTiming) {
     tasks.step();
     EXPECT_EQ(stage, 3);
     EXPECT_TRUE(tasks.empty());
+}
+
+// A condition holding copies goes into the wait by name and is released once, when the sequence
+// ends; written in the co_await itself such a condition is refused (GCC 12 would free it twice).
+TEST(Task, UntilTakesAConditionWithCopiesByNameAndReleasesItOnce) {
+    auto holding = [s = std::string(64, 'x'), p = std::make_shared<int>(0)] { return !s.empty() && *p; };
+    using Holding = decltype(holding);
+    auto referring = [&holding] { return holding(); };
+    static_assert(!CanWaitUntil<Holding>);                  // written in the co_await
+    static_assert(!CanWaitUntil<std::function<bool()>>);
+    static_assert(CanWaitUntil<Holding&>);                  // by name
+    static_assert(CanWaitUntil<std::function<bool()>&>);
+    static_assert(CanWaitUntil<decltype(referring)>);       // references only
+
+    Time::reset();
+    auto flag = std::make_shared<bool>(false);
+    bool after = false;
+    auto seq = [&]() -> Task {
+        auto ready = [flag, name = std::string(64, 'n')] { return *flag && !name.empty(); };
+        co_await until(ready);
+        after = true;
+    };
+    TaskList tasks;
+    tasks.start(seq());
+    frame();
+    tasks.step();
+    EXPECT_FALSE(after);
+    EXPECT_EQ(flag.use_count(), 3);  // ours, the named condition's, the wait's copy
+    *flag = true;
+    frame();
+    tasks.step();
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(tasks.empty());
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 TEST(Task, DestroyingTheOwnerCancelsItsSequences) {
