@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/tiles/TileMapRenderer.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Player.hpp"
@@ -123,19 +124,39 @@ bool nearestFree(Grid& g, ke::Vec2 p, float reach, std::pair<int, int>& out) {
     return found;
 }
 
+// The drawn map of the player's room, in world units; false when it has none.
+bool mapBounds(const ke::Rigidbody2D* self, ke::Rect& out) {
+    const ke::Scene* scene = self ? self->gameObject().scene() : nullptr;
+    std::vector<ke::TileMapRenderer*> maps;
+    if (scene) scene->collect(maps);
+    if (maps.empty()) return false;
+    out = maps.front()->graphics().map().worldBounds();
+    return out.w > 0 && out.h > 0;
+}
+
 bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
     Grid g;
     g.self = self;
-    float margin = 12;
     // A goal far outside any room (or not a number) would make a grid without bound.
     constexpr float MAX_SPAN = 200;  // world units, far more than a room
     if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))
         return error = "walk_to: the point is too far away", false;
+    // The whole map and a tile around it, so a way round however far is found; the cells are only
+    // tried as the search reaches them. Without a map, a box around start and goal.
     // The cells lie on the map's own grid (tile corners are whole world units, four cells a tile),
     // so whether a point is open does not depend on where the player happens to start.
-    g.origin = {std::floor(std::min(from.x, to.x) - margin), std::floor(std::min(from.y, to.y) - margin)};
-    g.w = static_cast<int>((std::abs(from.x - to.x) + 2 * margin) / Grid::CELL) + 2;
-    g.h = static_cast<int>((std::abs(from.y - to.y) + 2 * margin) / Grid::CELL) + 2;
+    float left = std::min(from.x, to.x), bottom = std::min(from.y, to.y);
+    float right = std::max(from.x, to.x), top = std::max(from.y, to.y);
+    ke::Rect map;
+    float margin = 12;
+    if (mapBounds(self, map)) {
+        margin = 1;
+        left = std::min(left, map.x), bottom = std::min(bottom, map.y);
+        right = std::max(right, map.x + map.w), top = std::max(top, map.y + map.h);
+    }
+    g.origin = {std::floor(left - margin), std::floor(bottom - margin)};
+    g.w = static_cast<int>((right - g.origin.x + margin) / Grid::CELL) + 2;
+    g.h = static_cast<int>((top - g.origin.y + margin) / Grid::CELL) + 2;
     g.free.assign(static_cast<size_t>(g.w * g.h), -1);
     // Start and goal go to the nearest open cell: the player may stand closer to a wall than a
     // cell's margin, and a point next to a wall or a person may fall in a cell that touches it.

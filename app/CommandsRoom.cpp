@@ -133,13 +133,18 @@ void RegisterRoomDriverCommands() {
         for (auto* area : inRoom<ReachingEvent>()) {
             if (!calls(area->events, a[0]) || dynamic_cast<NpcReachingEvent*>(area) || !area->gameObject().activeInHierarchy()) continue;
             ke::Rect r = areaOf(area->gameObject());
+            // Done once the area has called its handlers, also when they show nothing.
+            // (The area goes with its room when a handler changes the scene.)
+            const int before = area->TimesReached();
+            const ke::AliveToken alive = area->gameObject().aliveToken();
+            auto reached = [&] { return inEvent() || alive.expired() || area->TimesReached() > before; };
             std::string error = "no way there";
             for (const Stand& s : standsAround(r, p->Position())) {
                 bool arrived = walkTo(d, s.at, timeoutArg(a, 1), error);
-                if (inEvent()) return R::Ok();  // the way there already led through the area
+                if (reached()) return R::Ok();  // the way there already led through the area
                 if (!arrived) continue;
-                for (int i = 0; i < 20 && !inEvent(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
-                if (inEvent()) return R::Ok();
+                for (int i = 0; i < 20 && !reached(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
+                if (reached()) return R::Ok();
                 error = "walked in but nothing happened";
             }
             return R::Fail("trigger " + a[0] + ": " + error);

@@ -70,6 +70,7 @@ public:
     // Layers are drawn by their sorting layer and order alone, not by height on the map.
     float sortY() const override { return 0; }
     bool above() const { return _above; }
+    const TileMapGraphics& graphics() const { return *_graphics; }
     // The animation clock (seconds); the game clock unless set.
     std::function<double()> clock;
     int cellsDrawnLastFrame() const { return _drawn; }

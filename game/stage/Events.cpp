@@ -39,6 +39,7 @@ void ReachingEvent::Inactive() {
 
 void ReachingEvent::Reached(ke::Collider2D& other) {
     if (!_isBehavior || !other.compareTag(Tag())) return;
+    ++_timesReached;
     events.Invoke();
 }
 

@@ -23,6 +23,8 @@ public:
     void Active();
     void Inactive();
     bool IsBehavior() const { return _isBehavior; }
+    // How many times the area has called its handlers.
+    int TimesReached() const { return _timesReached; }
     void onTriggerEnter2D(ke::Collider2D& other) override { Reached(other); }
     void onCollisionEnter2D(ke::Collider2D& other) override { Reached(other); }
 
@@ -32,6 +34,7 @@ protected:
 private:
     void Reached(ke::Collider2D& other);
     bool _isBehavior = true;
+    int _timesReached = 0;
 };
 
 class NpcReachingEvent : public ReachingEvent {
