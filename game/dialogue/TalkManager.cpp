@@ -17,6 +17,7 @@
 #include "game/dialogue/WriterAudioExtension.hpp"
 #include "game/characters/Player.hpp"
 #include "game/characters/PlayerManager.hpp"
+#include "game/save/SaveDataManager.hpp"
 #include "game/ui/WindowKit.hpp"
 
 
@@ -44,6 +45,25 @@ std::string portraitName(const ke::dialogue::Line& line) {
     for (const auto& t : line.tags)
         if (t.rfind("portrait:", 0) == 0) return t.substr(9);
     return "default";
+}
+
+// The speaker walking the room undressed: the player is the model the speaker's "naked" portrait
+// shows (Sigurd in the jail and the underground before he finds his gear, Rain in his underclothes).
+bool undressedNow(const ke::dialogue::Speaker& speaker) {
+    const std::string* naked = speaker.portrait("naked");
+    auto* saves = SaveDataManager::InstanceIfPresent();
+    if (!naked || !PlayerManager::Current() || !saves || !saves->IsReady()) return false;
+    return *naked == "portrait/" + saves->GameData().GetPlayableCharacter();
+}
+
+// The frame for a line: its face ("angry"), undressed when the speaker is ("naked_angry"), falling
+// back to the plain undressed or default face the art has.
+const std::string* portraitFrame(const ke::dialogue::Speaker& speaker, const ke::dialogue::Line& line) {
+    std::string face = portraitName(line);
+    if (face.rfind("naked", 0) != 0 && undressedNow(speaker)) face = face == "default" ? "naked" : "naked_" + face;
+    for (const std::string& name : {face, face.rfind("naked", 0) == 0 ? std::string("naked") : face, std::string("default")})
+        if (const std::string* frame = speaker.portrait(name)) return frame;
+    return nullptr;
 }
 
 void BuildTalk(ke::Scene& scene) {
@@ -193,7 +213,7 @@ void PortraitStageView::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
     const auto& cs = stage.characters();
     if (cs.empty() || !speakers) return;
     const ke::dialogue::SpeakerTable& table = speakers();
-    constexpr float SIZE = 16 * PIXEL_SCALE, GAP = 40;
+    constexpr float SIZE = 240, GAP = 40;  // a 48-pixel portrait at five reference pixels a pixel
     float total = cs.size() * SIZE + (cs.size() - 1) * GAP;
     float x = abs.x + (abs.w - total) * 0.5f;
     float y = abs.y + abs.h - SIZE - 40;
@@ -206,7 +226,9 @@ void PortraitStageView::draw(ke::Renderer& r, ke::Rect abs, float alpha) {
         if (frame) {
             if (backing.valid()) r.drawScreenNineSlice(backing, {x - 16, y - 16, SIZE + 32, SIZE + 32}, 5, 8, ke::Color{1, 1, 1, alpha});
             float k = c.dimmed ? 0.42f : 1.0f;
-            ke::drawUiImage(r, *frame, {x, y}, PIXEL_SCALE, ke::Color{k, k, k, alpha});
+            int scale = std::max(1, int(SIZE) / std::max(1, frame->width()));
+            float inset = (SIZE - frame->width() * scale) * 0.5f;
+            ke::drawUiImage(r, *frame, {x + inset, y + inset}, scale, ke::Color{k, k, k, alpha});
         }
         x += SIZE + GAP;
     }
@@ -304,8 +326,7 @@ void TalkManager::ShowLine(const ke::dialogue::Line& line, std::function<void()>
     if (!_sayDialog->IsShowing()) PlaceForPlayer();
     // The speaker's portrait beside the text, when the art has one (and no portrait stage shows them).
     if (speaker && _sayDialog->characterImage && _sayDialog->characterPicture) {
-        const std::string* frame = speaker->portrait(portraitName(line));
-        if (!frame) frame = speaker->portrait("default");
+        const std::string* frame = portraitFrame(*speaker, line);
         auto* stage = Portraits();
         bool onStage = stage && stage->isPresent(speaker->id);
         _sayDialog->characterPicture->region = frame && !onStage ? ke::uiRegion(*frame) : ke::TextureRegion{};
