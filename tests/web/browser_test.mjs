@@ -1,6 +1,7 @@
 // The web build in a real headless Chromium, on a phone-sized portrait screen with touch: the
 // title shows, a tap starts a game, the progress save survives reloads of the page, a continued
-// game is walked by a touch drag, and the back gesture pauses the game until the next touch.
+// game is walked by a touch drag, the back gesture pauses the game until the next touch, and a
+// browser without WebAssembly gets a plain message.
 // Run by tests/web/run, which serves build-web/ and passes URL, OUT (screenshots) and PW_DIR.
 import { createRequire } from 'module';
 import fs from 'fs';
@@ -150,6 +151,15 @@ try {
   const back = await page.evaluate(() => Module._kestrune_in_background());
   check('the back gesture pauses the game and a touch resumes it', paused === 1 && back === 0, `paused ${paused}, after the touch ${back}`);
   check('the page stayed on the game', page.url().startsWith(URL), page.url());
+
+  // 6. A browser without what the game needs is told so, plainly, instead of a black page.
+  const bare = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true });
+  const old = await bare.newPage();
+  await old.addInitScript(() => { delete window.WebAssembly; });
+  await old.goto(URL);
+  const said = await old.evaluate(() => ({ text: window.kestrune.failed, shown: getComputedStyle(document.getElementById('message')).display }));
+  check('a browser without WebAssembly is told so', said.shown === 'block' && /WebAssembly/.test(said.text), JSON.stringify(said));
+  await bare.close();
 } catch (e) {
   check('the page played through', false, e.message);
   console.log(log.slice(-20).join('\n'));
