@@ -22,5 +22,8 @@ EMSCRIPTEN_KEEPALIVE void kestrune_background() { ke::App::instance().moveTaskTo
 // The page is seen again and touched: the game goes on where it was.
 EMSCRIPTEN_KEEPALIVE void kestrune_foreground() { ke::App::instance().returnToForeground(); }
 EMSCRIPTEN_KEEPALIVE int kestrune_in_background() { return ke::App::instance().inBackground() ? 1 : 0; }
+// The page took a new size (the phone turned, the browser's bars came or went): the window, and
+// with it the camera's fitting, follows.
+EMSCRIPTEN_KEEPALIVE void kestrune_resize(int width, int height) { ke::App::instance().resizeWindow(width, height); }
 }
 #endif

@@ -119,6 +119,9 @@
       });
     }],
     postRun: [function () {
+      window.addEventListener('resize', function () {
+        Module._kestrune_resize(Math.max(64, Math.round(window.innerWidth)), Math.max(64, Math.round(window.innerHeight)));
+      });
       setInterval(persist, 1000);
       document.addEventListener('visibilitychange', function () { if (document.hidden) { Module._kestrune_background(); persist(); } });
       window.addEventListener('pagehide', function () { persist(); });

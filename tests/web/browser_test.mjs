@@ -1,7 +1,7 @@
 // The web build in a real headless Chromium, on a phone-sized portrait screen with touch: the
 // title shows, a tap starts a game, the progress save survives reloads of the page, a continued
-// game is walked by a touch drag, the back gesture pauses the game until the next touch, and a
-// browser without WebAssembly gets a plain message.
+// game is walked by a touch drag, the back gesture pauses the game until the next touch, the game
+// follows a new shape of the page, and a browser without WebAssembly gets a plain message.
 // Run by tests/web/run, which serves build-web/ and passes URL, OUT (screenshots) and PW_DIR.
 import { createRequire } from 'module';
 import fs from 'fs';
@@ -152,7 +152,16 @@ try {
   check('the back gesture pauses the game and a touch resumes it', paused === 1 && back === 0, `paused ${paused}, after the touch ${back}`);
   check('the page stayed on the game', page.url().startsWith(URL), page.url());
 
-  // 6. A browser without what the game needs is told so, plainly, instead of a black page.
+  // 6. The page takes a new shape (the browser's bars, a turned phone): the game follows it, and
+  // a shorter screen sees less of the room.
+  const tall = (await state()).camera.halfHeight;
+  await page.setViewportSize({ width: W, height: 640 });
+  await page.waitForTimeout(500);
+  const shape = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  const short = (await state()).camera.halfHeight;
+  check('the game follows a new shape of the page', shape[1] === 640 && short < tall - 1, `canvas ${shape}, half height ${tall} -> ${short}`);
+
+  // 7. A browser without what the game needs is told so, plainly, instead of a black page.
   const bare = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true });
   const old = await bare.newPage();
   await old.addInitScript(() => { delete window.WebAssembly; });
