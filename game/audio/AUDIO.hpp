@@ -70,6 +70,11 @@ struct AUDIO {
     static constexpr const char* SE_SYSTEM_SWITCH_1 = "system_switch_1";
     static constexpr const char* SE_SYSTEM_TEXT = "system_text";
     static constexpr const char* SE_SYSTEM_UNLOCK = "system_unlock";
+    // Footsteps, by what the floor is made of (Footsteps picks one).
+    static constexpr const char* SE_STEP_STONE = "step_stone";
+    static constexpr const char* SE_STEP_CARPET = "step_carpet";
+    static constexpr const char* SE_STEP_GRASS = "step_grass";
+    static constexpr const char* SE_STEP_WOOD = "step_wood";
     static constexpr const char* SE_UI_BACK = "UI_Back";
     static constexpr const char* SE_UI_SELECT = "UI_Select";
 
@@ -82,7 +87,7 @@ struct AUDIO {
         BGM_TITLE_A,
         BGM_TOWN,
     };
-    static constexpr std::array<const char*, 61> ALL_SE = {
+    static constexpr std::array<const char*, 65> ALL_SE = {
         SE_EFFECT_ASSASSINATION,
         SE_EFFECT_ASSASSINATION_1,
         SE_EFFECT_ATTACK,
@@ -142,6 +147,10 @@ struct AUDIO {
         SE_SYSTEM_SWITCH_1,
         SE_SYSTEM_TEXT,
         SE_SYSTEM_UNLOCK,
+        SE_STEP_STONE,
+        SE_STEP_CARPET,
+        SE_STEP_GRASS,
+        SE_STEP_WOOD,
         SE_UI_BACK,
         SE_UI_SELECT,
     };

@@ -33,6 +33,8 @@ void AudioManager::Initialize() {
         s->setLoop(false);
         seAudioSources.push_back(std::move(s));
     }
+    _stepSource = backend.createSource();
+    _stepSource->setLoop(false);
     PrefetchClips();
     _loadingClips = std::move(PendingClips());
     // The back end always has its one listener at the origin; every source is heard as it is.
@@ -101,6 +103,17 @@ ke::Task AudioManager::PlaySEAfter(ke::ClipRef clip, float delay) {
         co_return;
     }
     // all five busy: this one is dropped
+}
+
+void AudioManager::PlayFootstep(const std::string& seName, float volume, float pitch) {
+    if (IsMutedSe || !_stepSource) return;
+    auto& se = Clips().se;
+    auto it = se.find(seName);
+    if (it == se.end()) return;
+    _stepSource->setClip(it->second);
+    _stepSource->setVolume(SeVolume * volume);
+    _stepSource->setPitch(pitch);
+    _stepSource->play();
 }
 
 bool AudioManager::IsPlaySE() const {

@@ -41,6 +41,9 @@ public:
 
     void PlaySE(const std::string& seName, float delay = 0.0f);
     bool IsPlaySE() const;
+    // A footstep: on a source of its own, so steps never take a place an effect needs, never
+    // count among the effects a scene waits for, and a new step cuts the last one short.
+    void PlayFootstep(const std::string& seName, float volume, float pitch);
     void StopAllSE();
 
     // Cross-fades to the music: the old one fades out and the new one in over `timeToFade` seconds.
@@ -91,6 +94,7 @@ private:
     bool _volumesLoaded = false;
     std::vector<std::shared_ptr<ke::AudioSource>> bgmAudioSources;
     std::vector<std::shared_ptr<ke::AudioSource>> seAudioSources;
+    std::shared_ptr<ke::AudioSource> _stepSource;
     // The clips of the two folders. Their headers are read on a worker thread from Initialize on
     // (the title is on screen sooner); the first use waits for it.
     struct ClipFolders {

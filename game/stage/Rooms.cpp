@@ -6,6 +6,7 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/tiles/TileMapRenderer.hpp"
+#include "game/audio/Footsteps.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Assets.hpp"
@@ -127,6 +128,7 @@ void BuildRoom(ke::Scene& scene, const std::string& name, const RoomScriptFactor
         auto graphics = ke::TileMapGraphics::create(loaded.map, ke::Renderer::instance(), error);
         if (graphics) ke::addTileMapRenderers(mapObject, graphics);
         else ke::Log::error("map " + name + ": " + error);
+        mapObject.addComponent<Footsteps>().SetFloor(loaded.map);
         std::vector<ke::Rect> rects;
         std::vector<std::vector<ke::Vec2>> polygons, polylines;
         map.walls(rects, polygons, polylines);

@@ -6,7 +6,8 @@
 // The layout file places frames on the grid of 16 x 16 tiles, one entry a line:
 //   columns N                                   tiles per row of the sheet
 //   auto <Kind> at <col> <row> setId=<id> [key=value...] frames <frame>...
-//        an autotile block (32 x 48 frames) per animation frame, side by side to the right
+//        an autotile block (32 x 48 frames) per animation frame, side by side to the right;
+//        floor=<kind> names what the ground sounds like underfoot (stone, carpet, grass, wood)
 //   tile <name> at <col> <row> [solid] [anim <ms>] frames <frame>...
 //        plain tiles (16 x 16 frames); several frames make a Tiled animation
 // Ids stay put when the sheet grows, so maps keep pointing at the same tiles.
@@ -253,6 +254,7 @@ int main(int argc, char** argv) {
                     if (k == "frameTime") frameTime = std::stod(v);
                 } else if (k == "variants") variantRefs.push_back({id, v});
                 else if (k == "solid") t.props.push_back("{\"name\":\"solid\",\"type\":\"bool\",\"value\":" + v + "}");
+                else if (k == "floor") t.props.push_back("{\"name\":\"floor\",\"type\":\"string\",\"value\":" + jsonString(v) + "}");
                 else fail(where + ": unknown option " + k);
             }
             if (water && frames.size() > 1)

@@ -72,7 +72,7 @@ TEST(AudioClips, EveryClipDecodesAndIsAudible) {
     auto bgm = folder("Audio/BGM");
     auto se = folder("Audio/SE");
     EXPECT_EQ(bgm.size(), 7u);
-    EXPECT_EQ(se.size(), 61u);
+    EXPECT_EQ(se.size(), 65u);
     for (auto* group : {&bgm, &se}) {
         for (const auto& [name, clip] : *group) {
             SCOPED_TRACE(name);
@@ -94,12 +94,13 @@ TEST(AudioClips, EveryClipDecodesAndIsAudible) {
 TEST(AudioClips, EveryClipIsCentredAndPeaksNearItsLevel) {
     struct Level {
         const char* folder;
-        const char* name;  // nullptr: every other clip of the folder
+        const char* name;  // the clip, or the start of the names of a family; nullptr: every other clip
         double lowDb, highDb;
     };
     const Level levels[] = {
         {"Audio/BGM", nullptr, -2.5, -0.2},
         {"Audio/SE", nullptr, -4.5, -0.2},
+        {"Audio/SE", "step_", -9.0, -5.0},  // footsteps sit under everything else
         {"Audio/SE", "system_text", -9.0, -6.0},
         {"Audio/SE", "system_pi_high", -9.0, -6.0},
         {"Audio/SE", "system_pi_low", -9.0, -6.0},
@@ -112,7 +113,7 @@ TEST(AudioClips, EveryClipIsCentredAndPeaksNearItsLevel) {
             SCOPED_TRACE(name);
             const Level* level = nullptr;
             for (const auto& l : levels)
-                if (std::string(l.folder) == dir && (l.name ? name == l.name : !level)) level = &l;
+                if (std::string(l.folder) == dir && (l.name ? name.rfind(l.name, 0) == 0 : !level)) level = &l;
             ASSERT_TRUE(level);
             const auto& pcm = clip->samples();
             double sum = 0;

@@ -83,7 +83,7 @@ TEST_F(AudioManagerTest, EveryNameOfTheTableIsAClipAndThereAreNoOthers) {
     for (const char* name : AUDIO::ALL_SE) EXPECT_TRUE(am->HasSe(name)) << name;
     EXPECT_EQ(ke::loadAudioFolder(AudioManager::BGM_PATH).size(), AUDIO::ALL_BGM.size());
     EXPECT_EQ(ke::loadAudioFolder(AudioManager::SE_PATH).size(), AUDIO::ALL_SE.size());
-    EXPECT_EQ(AUDIO::ALL_SE.size(), 61u);
+    EXPECT_EQ(AUDIO::ALL_SE.size(), 65u);
 }
 
 TEST_F(AudioManagerTest, SourcesStartSilentAndTheSameMusicTwiceStartsOnce) {
