@@ -10,7 +10,7 @@ top. Lower floor: the hall (y -5..4) with the great door south, the side roads e
 the passage north to the throne room. Upper floor: the gallery (y 6..14) reached by the two
 staircases, with the big doors north, the side roads east and west and the stair up.
 """
-from roomgen import Room
+from roomgen import CARPET, CASTLE_LEGEND, DARK, FLOOR, PILLAR, PILLAR_TOP, WALL_FACE, Room
 
 # Legend
 #   #  wall top (solid)        =  castle wall face (solid)     X  the dark outside (solid)
@@ -45,18 +45,10 @@ LAYOUT = [
     "XXXXXXXXXXXXXcccXXXXXXXXXXXXX",  # y -7
 ]
 
-# Terrain tiles (assets/maps/README.md).
-FLOOR, CARPET, WALL_TOP, WALL_FACE = 0, 2, 8, 10
-STAIRS_UP, DARK, PILLAR_TOP, PILLAR, WINDOW = 97, 99, 100, 101, 103
+# The castle's legend, with the hall's own D, P, o and v (see the legend above).
 LEGEND = {
-    "X": {"Floor": DARK},
-    "#": {"Floor": FLOOR, "Walls": WALL_TOP},
-    "=": {"Floor": FLOOR, "Walls": WALL_FACE},
+    **CASTLE_LEGEND,
     "D": {"Floor": FLOOR, "Walls": WALL_FACE},
-    "W": {"Floor": FLOOR, "Walls": WALL_FACE, "Decoration": WINDOW},
-    ".": {"Floor": FLOOR},
-    "c": {"Floor": FLOOR, "Ground": CARPET},
-    "^": {"Floor": FLOOR, "Ground": STAIRS_UP},
     "P": {"Floor": FLOOR, "Walls": PILLAR, "Above": (PILLAR_TOP, -1)},
     "o": {"Walls": DARK},
     "v": {"Floor": FLOOR, "Ground": CARPET},

@@ -8,7 +8,7 @@ One long hall of the castle guard. The hall's left road comes in at the south-ea
 the carpet leads from it to the captain's place at the north wall; the two soldiers who fell sick
 in the fog lie in the beds along the west wall, where the maid nurses them.
 """
-from roomgen import Room
+from roomgen import CASTLE_LEGEND, Room
 
 # Legend: as the right wing's (Castle_1F_Right.py).
 LAYOUT = [
@@ -36,17 +36,7 @@ LAYOUT = [
     "############################",  # y -11
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXX",  # y -12
 ]
-FLOOR, CARPET, WALL_TOP, WALL_FACE = 0, 2, 8, 10
-DARK, WINDOW = 99, 103
-LEGEND = {
-    "X": {"Floor": DARK},
-    "#": {"Floor": FLOOR, "Walls": WALL_TOP},
-    "=": {"Floor": FLOOR, "Walls": WALL_FACE},
-    "W": {"Floor": FLOOR, "Walls": WALL_FACE, "Decoration": WINDOW},
-    ".": {"Floor": FLOOR},
-    "c": {"Floor": FLOOR, "Ground": CARPET},
-}
-room = Room("Castle_1F_Left", LAYOUT, origin=(12, 10), legend=LEGEND, music="Castle")
+room = Room("Castle_1F_Left", LAYOUT, origin=(12, 10), legend=CASTLE_LEGEND, music="Castle")
 
 # People: name, sprite, feet, facing, talk handler.
 PEOPLE = [

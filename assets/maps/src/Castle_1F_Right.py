@@ -9,7 +9,7 @@ east along the south of the wing; the stairs down to the jail open off its south
 the corridor lies the wing's lobby, with the smithy behind a wall on its west; north of the lobby
 the rest room (west) and the kitchen (east), each through its own doorway.
 """
-from roomgen import Room
+from roomgen import CASTLE_LEGEND, Room
 
 # Legend
 #   #  wall top (solid)     =  castle wall face (solid)   W  wall face with a window
@@ -49,19 +49,7 @@ LAYOUT = [
     "XXXXXXXXXXXXXXXXXXXXXXXXXXX",  # y -14
 ]
 
-FLOOR, CARPET, WALL_TOP, WALL_FACE, WOOD = 0, 2, 8, 10, 60
-STAIRS_DOWN, DARK, WINDOW = 96, 99, 103
-LEGEND = {
-    "X": {"Floor": DARK},
-    "#": {"Floor": FLOOR, "Walls": WALL_TOP},
-    "=": {"Floor": FLOOR, "Walls": WALL_FACE},
-    "W": {"Floor": FLOOR, "Walls": WALL_FACE, "Decoration": WINDOW},
-    ".": {"Floor": FLOOR},
-    "w": {"Floor": WOOD},
-    "c": {"Floor": FLOOR, "Ground": CARPET},
-    "v": {"Floor": FLOOR, "Ground": STAIRS_DOWN},
-}
-room = Room("Castle_1F_Right", LAYOUT, origin=(12, 16), legend=LEGEND, music="Castle")
+room = Room("Castle_1F_Right", LAYOUT, origin=(12, 16), legend=CASTLE_LEGEND, music="Castle")
 
 # People: name, sprite, feet, facing, talk handler (None: nobody talks to them).
 PEOPLE = [

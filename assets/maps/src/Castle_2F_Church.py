@@ -9,8 +9,7 @@ the south aisle (y -11..-9); a doorway in the south wall (x 6..9) opens onto the
 terrace. The carpet runs up the nave (x -1..1) to the altar against the north wall, where the
 priest stands; the small side door to the back room is east of the altar (x 3..4).
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -12 ...................... 15

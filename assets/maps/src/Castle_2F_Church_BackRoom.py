@@ -8,8 +8,7 @@ A small store room, 9 x 6 tiles of floor, with the church's candles and spare pe
 The side door's doorway is in the south wall (x -1..1); a stair climbs north-east through the wall
 (x 4..6) to the courtyard's 3F terrace.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -4 ..... 6

@@ -8,8 +8,7 @@ A panelled office, 12 x 11 tiles of floor. The way back to the gallery is the do
 wall (x -1..1); a carpet runs from it to the minister, who stands before his desk on the north side.
 Shelves of papers along the west wall, a cabinet and a plant pot in the east corners.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -7 ........ 6

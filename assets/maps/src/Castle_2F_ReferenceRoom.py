@@ -9,8 +9,7 @@ ladder leaning on the east one; two more stand out in the room. The reading tabl
 book is in the middle; the doorway back to the gallery is in the south wall (x 0..2). The runaway
 chicken waits in the south-east corner and, when found, darts north up the east side and slips away between the shelves.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -7 ........... 8

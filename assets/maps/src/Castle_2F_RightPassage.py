@@ -8,8 +8,7 @@ A wide stone passage, 22 x 7 tiles of floor. The gallery's right road comes in a
 (y -3..-1); a doorway in the south wall (x -4..-2) opens onto the courtyard's 2F terrace; the small
 door to the treasure room is in the north wall at x -6..-5, and the guard stands before it.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -12 ...................... 11

@@ -7,8 +7,7 @@ guarded door (see assets/maps/WORLD.md).
 A small strong room, 8 x 8 tiles of floor. The way back to the passage is the doorway in the south
 wall (x 0..2); the carpet leads from it to the locked chest against the north wall.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -4 ..... 5

@@ -9,8 +9,7 @@ south wall, x -3..-1) to the great door of the king's room in the north wall (x 
 up, an alcove in the west wall holds the stair down to the hall's gallery. The guard stands before
 the great door; once the captain has gone up he lies knocked out beside it.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -8 ....... 3

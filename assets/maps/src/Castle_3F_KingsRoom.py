@@ -10,8 +10,7 @@ stands before the king; the king's bed, desk and shelves stand against the walls
 (hidden until the holy water) stands on the carpet facing north; the manticore takes the
 captain's place. Every effect of the battle is a prop that shows itself, plays and hides again.
 """
-from roomgen import Room
-from Castle_2F_rooms import LEGEND
+from roomgen import CASTLE_LEGEND as LEGEND, Room
 
 LAYOUT = [
     # x -6 ......... 6

@@ -37,6 +37,24 @@ OBJECT_LAYERS = {
 }
 KINDS = {bool: "bool", int: "int", float: "float", str: "string"}
 
+# The castle's tiles (terrain sheet numbers) and the legend its rooms share (assets/maps/WORLD.md):
+#   #  wall top (solid)     =  castle wall face (solid)   W  wall face with a window
+#   X  the dark outside     .  castle floor               w  wooden floor
+#   c  carpet               ^  stairs up                  v  stairs down
+FLOOR, CARPET, WALL_TOP, WALL_FACE, WOOD = 0, 2, 8, 10, 60
+STAIRS_DOWN, STAIRS_UP, DARK, PILLAR_TOP, PILLAR, WINDOW = 96, 97, 99, 100, 101, 103
+CASTLE_LEGEND = {
+    "X": {"Floor": DARK},
+    "#": {"Floor": FLOOR, "Walls": WALL_TOP},
+    "=": {"Floor": FLOOR, "Walls": WALL_FACE},
+    "W": {"Floor": FLOOR, "Walls": WALL_FACE, "Decoration": WINDOW},
+    ".": {"Floor": FLOOR},
+    "w": {"Floor": WOOD},
+    "c": {"Floor": FLOOR, "Ground": CARPET},
+    "^": {"Floor": FLOOR, "Ground": STAIRS_UP},
+    "v": {"Floor": FLOOR, "Ground": STAIRS_DOWN},
+}
+
 
 def properties(**props):
     """Tiled's custom properties, sorted by name."""
