@@ -40,11 +40,11 @@ bool hasTag(const std::vector<std::string>& tags, std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-// "portrait:angry" among the line's tags, else the default portrait.
+// "portrait:angry" among the line's tags, else empty (the speaker as they are now).
 std::string portraitName(const ke::dialogue::Line& line) {
     for (const auto& t : line.tags)
         if (t.rfind("portrait:", 0) == 0) return t.substr(9);
-    return "default";
+    return "";
 }
 
 // The speaker walking the room undressed: the player is the model the speaker's "naked" portrait
@@ -57,10 +57,12 @@ bool undressedNow(const ke::dialogue::Speaker& speaker) {
 }
 
 // The frame for a line: its face ("angry"), undressed when the speaker is ("naked_angry"), falling
-// back to the plain undressed or default face the art has.
+// back to the plain undressed or default face the art has. A line tagged "default" shows the
+// speaker as drawn, whatever the player wears (the town before the jail, told in flashback).
 const std::string* portraitFrame(const ke::dialogue::Speaker& speaker, const ke::dialogue::Line& line) {
     std::string face = portraitName(line);
-    if (face.rfind("naked", 0) != 0 && undressedNow(speaker)) face = face == "default" ? "naked" : "naked_" + face;
+    if (face.empty()) face = undressedNow(speaker) ? "naked" : "default";
+    else if (face != "default" && face.rfind("naked", 0) != 0 && undressedNow(speaker)) face = "naked_" + face;
     for (const std::string& name : {face, face.rfind("naked", 0) == 0 ? std::string("naked") : face, std::string("default")})
         if (const std::string* frame = speaker.portrait(name)) return frame;
     return nullptr;
