@@ -12,6 +12,7 @@ west to the passage towards the first underground room, east past the rest-room 
 guard's post and the stairs up to the ground floor.
 """
 from roomgen import Room
+import underground_maps as underground
 
 # Legend
 #   X  the dark outside (solid)     #  wall top (solid)         =  wall face (solid)
@@ -42,20 +43,15 @@ LAYOUT = [
     "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX",  # y -5
 ]
 
-# Terrain tiles (assets/maps/README.md).
-FLOOR, WALL_TOP, WALL_FACE, BARS, OUTSIDE, WINDOW, CRACKED, STAIRS_UP = 62, 8, 10, 98, 99, 103, 105, 97
+# The underground's legend, with the jail's own (above): the air vent ("v", not stairs here), bars and doors.
+BARS, WINDOW = 98, 103
 LEGEND = {
-    "X": {"Walls": OUTSIDE},
-    "#": {"Walls": WALL_TOP},
-    "=": {"Walls": WALL_FACE},
-    "r": {"Walls": WALL_FACE},
-    "v": {"Walls": WALL_FACE, "Decoration": WINDOW},
-    ".": {"Floor": FLOOR},
-    ",": {"Floor": FLOOR, "Ground": CRACKED},
-    "^": {"Floor": FLOOR, "Ground": STAIRS_UP},
-    "d": {"Floor": FLOOR},
-    "D": {"Floor": FLOOR, "Collision": BARS},
-    "b": {"Floor": FLOOR, "Walls": BARS},
+    **underground.LEGEND,
+    "r": {"Walls": underground.WALL_FACE},
+    "v": {"Walls": underground.WALL_FACE, "Decoration": WINDOW},
+    "d": {"Floor": underground.FLOOR},
+    "D": {"Floor": underground.FLOOR, "Collision": BARS},
+    "b": {"Floor": underground.FLOOR, "Walls": BARS},
 }
 # Underground: a dim bluish dark, warm flickering torches.
 room = Room("Castle_B1_Jail", LAYOUT, origin=(17, 13), legend=LEGEND, music="B1",
