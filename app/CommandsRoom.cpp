@@ -158,16 +158,24 @@ void RegisterRoomDriverCommands() {
         auto& sm = ke::SceneManager::instance();
         std::string here = sm.activeScene();
         auto left = [&] { return sm.activeScene() != here || TransitionManager::Instance()->IsFade(); };
+        // A way out on the way there may lead somewhere else: that is a failed enter, not a success.
+        auto arrivedWhere = [&]() -> R {
+            const std::string& to = TransitionManager::Instance()->PendingScene();
+            const std::string now = sm.activeScene();
+            const std::string went = !to.empty() ? to : now;
+            if (went == a[0] || (to.empty() && now == here)) return R::Ok();
+            return R::Fail("enter " + a[0] + ": the way there led to " + went + " instead");
+        };
         for (auto* t : inRoom<TransitionEvent>()) {
             if (t->destination.GetTargetScene() != a[0] || !t->gameObject().activeInHierarchy()) continue;
             ke::Rect r = areaOf(t->gameObject());
             std::string error = "no way there";
             for (const Stand& s : standsAround(r, p->Position())) {
                 bool arrived = walkTo(d, s.at, timeoutArg(a, 1), error);
-                if (left()) return R::Ok();  // the way there already led through the spot
+                if (left()) return arrivedWhere();  // the way there already led through a way out
                 if (!arrived) continue;
                 for (int i = 0; i < 20 && !left(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
-                if (left()) return R::Ok();
+                if (left()) return arrivedWhere();
                 error = "walked in but the room did not change";
             }
             return R::Fail("enter " + a[0] + ": " + error);
@@ -186,7 +194,7 @@ void RegisterRoomDriverCommands() {
             if (!r.ok) return R::Fail("enter " + a[0] + ": " + r.message);
             d.Execute("search");
             if (!d.RunUntil(left, 2)) return R::Fail("enter " + a[0] + ": searched the door but the room did not change");
-            return R::Ok();
+            return arrivedWhere();
         }
         return R::Fail("enter: nothing in this room leads to " + a[0]);
     });

@@ -162,6 +162,7 @@ ke::Task TransitionManager::SceneSwap(std::string target) {
     if (!scenes.hasScene(target)) {
         // Checked when the change began; a scene can only have gone if the build was changed under us.
         _changePending = false;
+        _pendingScene.clear();
         Refuse(target);
         co_return;
     }
@@ -171,6 +172,7 @@ ke::Task TransitionManager::SceneSwap(std::string target) {
     std::function<bool()> isLoaded = [loaded] { return *loaded; };
     co_await ke::until(isLoaded);
     _changePending = false;
+    _pendingScene.clear();
 }
 
 bool TransitionManager::BeginChange(const std::string& target) {
@@ -187,6 +189,7 @@ bool TransitionManager::BeginChange(const std::string& target) {
     if (auto* p = PlayerManager::Current()) p->SetWasActivateAfterEvent(false);
     if (auto* gm = GameManager::InstanceIfPresent()) gm->PreTransition();
     _changePending = true;
+    _pendingScene = target;
     _isRunCallback = true;
     ++_transitionGeneration;
     return true;

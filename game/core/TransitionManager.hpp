@@ -25,6 +25,8 @@ public:
     // A scene change has been started and its new scene has not loaded yet. Nobody gets control
     // back while this holds: the room being left is about to go.
     bool ChangePending() const { return _changePending; }
+    // The scene the change under way leads to (empty when none is).
+    const std::string& PendingScene() const { return _pendingScene; }
     // The cover is up or closing: it blocks touches, and keys and the gamepad move nobody.
     bool IsCovering() const { return _isFade && _fader && _fader->blocksRaycasts; }
     // Whether a scene change may start now (a pending change or a closing cover holds the player).
@@ -74,6 +76,7 @@ private:
     int _transitionGeneration = 0;
     ke::TweenHandle _tween;
     bool _changePending = false;
+    std::string _pendingScene;
     std::string _notice;
     ke::GameObject* _noticeBand = nullptr;
     ke::TweenHandle _noticeFade;
