@@ -53,9 +53,12 @@ LEGEND = {
     "D": {"Floor": underground.FLOOR, "Collision": BARS},
     "b": {"Floor": underground.FLOOR, "Walls": BARS},
 }
-# Underground: a dim bluish dark, warm flickering torches.
+# Underground: a dim bluish dark, warm flickering torches; light enough on a phone to see the
+# prisoner and what lies in the cells, with a faint glow about the player.
 room = Room("Castle_B1_Jail", LAYOUT, origin=(17, 13), legend=LEGEND, music="B1",
-            properties={"AmbientLight": 0.45, "AmbientColor": "#8c99d9"})
+            properties={"AmbientLight": 0.66, "AmbientColor": "#9aa4dc",
+                        "PlayerLight": 3.5, "PlayerLightIntensity": 0.3, "PlayerLightColor": "#d8dcff",
+                        "PlayerLightOn": True})
 
 # People.
 room.character("_soldier", "Jailer", -1.5, 1.6, "UP")          # the jailer, before Sigurd's cell

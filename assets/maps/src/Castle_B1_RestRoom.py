@@ -26,7 +26,7 @@ LAYOUT = [
     "######..######",  # y -7  the doorway (blocked; the door is searched)
     "XXXXXX..XXXXXX",  # y -8  the way out, where the guard leaves
 ]
-m = Underground("Castle_B1_RestRoom", LAYOUT, (7, 5), properties={"AmbientLight": 0.55, "AmbientColor": "#8c96d8"})
+m = Underground("Castle_B1_RestRoom", LAYOUT, (7, 5), properties={"AmbientLight": 0.7, "AmbientColor": "#9aa2dc"})
 
 CHARACTERS = [
     m.character("_castleSoldier", "Soldier", 4.5, 0.1, "LEFT"),  # the resting guard, at the table, dozing

@@ -27,7 +27,8 @@ class DarkJail(Room):
 
     def tmj(self):
         m = super().tmj()
-        m["properties"] += properties(AmbientLight=0.5, AmbientColor="#8c99d9")
+        m["properties"] += properties(AmbientLight=0.66, AmbientColor="#9aa4dc", PlayerLight=3.5,
+                                      PlayerLightIntensity=0.3, PlayerLightColor="#d8dcff", PlayerLightOn=True)
         return m
 
 
