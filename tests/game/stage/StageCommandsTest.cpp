@@ -218,14 +218,25 @@ TEST_F(StageCommands, AFamilyOfFigureHandlersInOneLine) {
     ReadToEnd();
 
     // Named in a script's constructor, as a room does it, before the script has its object.
+    // Single gestures chained one after another.
     struct GesturesFromTheConstructor : Stage {
-        GesturesFromTheConstructor() { FigureGestures(*this, "_touzoku").Emotions("ShowThiefEmotion", {OnceEmotions::Type::Bikkuri}); }
+        GesturesFromTheConstructor() {
+            FigureGestures(*this, "_touzoku").Emotions("ShowThiefEmotion", {OnceEmotions::Type::Bikkuri});
+            FigureGestures(*this, "_touzoku")
+                .Emotion("盗賊_驚く", OnceEmotions::Type::Bikkuri)
+                .Emotion("盗賊_眠る", OnceEmotions::Type::Sleep)
+                .Emotion("盗賊_怒る", OnceEmotions::Type::Anger, false);
+        }
     };
     auto& other = stage().gameObject().scene()->createObject("もう一つの部屋");
     other.setActive(false);
     auto& room = other.addComponent<GesturesFromTheConstructor>();
     ASSERT_TRUE(room.CallHandler("ShowThiefEmotionBikkuri"));
     EXPECT_TRUE(BalloonShown(thief, OnceEmotions::Type::Bikkuri));
+    for (auto [name, type] : {std::pair{"盗賊_眠る", OnceEmotions::Type::Sleep}, std::pair{"盗賊_怒る", OnceEmotions::Type::Anger}}) {
+        ASSERT_TRUE(room.CallHandler(name)) << name;
+        EXPECT_TRUE(BalloonShown(thief, type)) << name;
+    }
     other.destroy();
 
     // The same in a story scene that is not a room (kept from starting: only its handlers are used).
