@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/gfx/UiImage.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Player.hpp"
 #include "game/characters/PlayerManager.hpp"
@@ -87,12 +88,28 @@ void DashButton::PointerDown() {
     auto* p = currentPlayer();
     if (!p || !p->IsActive()) return;
     _isInSpeedUp = true;
+    ShowHeld(true);
     p->WalkFast();
 }
 
 void DashButton::PointerUp() {
     _isInSpeedUp = false;
+    ShowHeld(false);
     if (auto* p = currentPlayer()) p->WalkNormally();
+}
+
+void DashButton::ShowHeld(bool held) {
+    _held = held;
+    // Pressed in while held: the pressed art and the icon a little lower.
+    if (auto* img = gameObject().getComponent<ke::Image>()) {
+        ke::TextureRegion art = ke::uiRegion(held ? "round_button_pressed" : "round_button");
+        if (art.valid()) img->region = art;
+    }
+    if (auto* icon = gameObject().find("Icon"))
+        if (auto* r = icon->getComponent<ke::UIRect>()) {
+            if (!_iconPlaced) _iconY = r->rect.y, _iconPlaced = true;
+            r->rect.y = _iconY + (held ? 8.0f : 0.0f);
+        }
 }
 
 void SearchButton::PushSearchButton() {

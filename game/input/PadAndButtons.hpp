@@ -52,8 +52,13 @@ public:
     void onPointerDown(const ke::PointerEvent&) override { PointerDown(); }
     void onPointerUp(const ke::PointerEvent&) override { PointerUp(); }
 
+    bool ShowsHeld() const { return _iconPlaced && _held; }
+
 private:
+    void ShowHeld(bool held);
     bool _isInSpeedUp = false;
+    bool _held = false, _iconPlaced = false;
+    float _iconY = 0;
 };
 
 class SearchButton : public ke::Component {

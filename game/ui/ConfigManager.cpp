@@ -42,8 +42,8 @@ void ConfigManager::InitializeAudioSetting() {
     if (_bgmVolumeSlider) _bgmVolumeSlider->setValue(_bgmVolumeValue);
     if (_seVolumeSlider) _seVolumeSlider->setValue(_seVolumeValue);
     // The texts show the starting values too (the steps rewrite them).
-    if (_bgmVolumeValueText) _bgmVolumeValueText->text = FormatValue(_bgmVolumeValue);
-    if (_seVolumeValueText) _seVolumeValueText->text = FormatValue(_seVolumeValue);
+    if (_bgmVolumeValueText) _bgmVolumeValueText->text = VolumeStep(_bgmVolumeValue);
+    if (_seVolumeValueText) _seVolumeValueText->text = VolumeStep(_seVolumeValue);
 }
 
 void ConfigManager::InitializeControllerSetting() {
@@ -114,11 +114,15 @@ std::string ConfigManager::FormatValue(float v) {
     return s;
 }
 
+std::string ConfigManager::VolumeStep(float v) {
+    return std::to_string(std::lround(v / CHANGE_VOLUME_VALUE)) + "/" + std::to_string(std::lround(MAX_VOLUME_VALUE / CHANGE_VOLUME_VALUE));
+}
+
 void ConfigManager::IncrementBgmVolume() {
     if (_bgmVolumeValue >= MAX_VOLUME_VALUE) return;
     _bgmVolumeValue = GetIncrementValue(_bgmVolumeValue);
     if (_bgmVolumeSlider) _bgmVolumeSlider->setValue(_bgmVolumeValue);
-    if (_bgmVolumeValueText) _bgmVolumeValueText->text = FormatValue(_bgmVolumeValue);
+    if (_bgmVolumeValueText) _bgmVolumeValueText->text = VolumeStep(_bgmVolumeValue);
     if (auto* am = AudioManager::InstanceIfPresent()) am->ChangeBgmVolume(_bgmVolumeValue);
     PlaySe(AUDIO::SE_SYSTEM_PI_HIGH);
 }
@@ -127,7 +131,7 @@ void ConfigManager::DecrementBgmVolume() {
     if (_bgmVolumeValue <= MIN_VOLUME_VALUE) return;
     _bgmVolumeValue = GetDecrementValue(_bgmVolumeValue);
     if (_bgmVolumeSlider) _bgmVolumeSlider->setValue(_bgmVolumeValue);
-    if (_bgmVolumeValueText) _bgmVolumeValueText->text = FormatValue(_bgmVolumeValue);
+    if (_bgmVolumeValueText) _bgmVolumeValueText->text = VolumeStep(_bgmVolumeValue);
     if (auto* am = AudioManager::InstanceIfPresent()) am->ChangeBgmVolume(_bgmVolumeValue);
     PlaySe(AUDIO::SE_SYSTEM_PI_LOW);
 }
@@ -136,7 +140,7 @@ void ConfigManager::IncrementSeVolume() {
     if (_seVolumeValue >= MAX_VOLUME_VALUE) return;
     _seVolumeValue = GetIncrementValue(_seVolumeValue);
     if (_seVolumeSlider) _seVolumeSlider->setValue(_seVolumeValue);
-    if (_seVolumeValueText) _seVolumeValueText->text = FormatValue(_seVolumeValue);
+    if (_seVolumeValueText) _seVolumeValueText->text = VolumeStep(_seVolumeValue);
     if (auto* am = AudioManager::InstanceIfPresent()) am->ChangeSeVolume(_seVolumeValue);
     PlaySe(AUDIO::SE_SYSTEM_PI_HIGH);
 }
@@ -145,7 +149,7 @@ void ConfigManager::DecrementSeVolume() {
     if (_seVolumeValue <= MIN_VOLUME_VALUE) return;
     _seVolumeValue = GetDecrementValue(_seVolumeValue);
     if (_seVolumeSlider) _seVolumeSlider->setValue(_seVolumeValue);
-    if (_seVolumeValueText) _seVolumeValueText->text = FormatValue(_seVolumeValue);
+    if (_seVolumeValueText) _seVolumeValueText->text = VolumeStep(_seVolumeValue);
     if (auto* am = AudioManager::InstanceIfPresent()) am->ChangeSeVolume(_seVolumeValue);
     PlaySe(AUDIO::SE_SYSTEM_PI_LOW);
 }
@@ -198,33 +202,34 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
     auto volumeRow = [&](const char* name, const char* caption, float y, ke::Slider*& slider, ke::Label*& text,
                          const char* down, const char* up, void (ConfigManager::*dec)(), void (ConfigManager::*inc)()) {
         auto& row = panel.addChild(name);
-        row.addComponent<ke::UIRect>(ke::Rect{60, y, 1040, 120});
-        Text(row, "Caption", {0, 0, 240, 120}, caption, 52, ke::TextAlign::Left);
-        reg.Bind(down, CaptionButton(row, "Down", {250, 10, 100, 100}, "－", [c, dec] { (c->*dec)(); }, false, 60));
+        // The step buttons are a finger's size on a phone (148 reference pixels, 45 pt on a 390-pt screen).
+        row.addComponent<ke::UIRect>(ke::Rect{60, y, 1040, 150});
+        Text(row, "Caption", {0, 0, 220, 150}, caption, 52, ke::TextAlign::Left);
+        reg.Bind(down, CaptionButton(row, "Down", {220, 1, 148, 148}, "－", [c, dec] { (c->*dec)(); }, false, 64));
         auto& s = row.addChild("Slider");
-        s.addComponent<ke::UIRect>(ke::Rect{380, 30, 400, 60});
+        s.addComponent<ke::UIRect>(ke::Rect{388, 45, 340, 60});
         slider = &s.addComponent<ke::Slider>();
         slider->interactable = false;  // the steps change the volume; the slider shows it
         SliderArt(*slider);
         slider->raycastTarget = false;
-        reg.Bind(up, CaptionButton(row, "Up", {810, 10, 100, 100}, "＋", [c, inc] { (c->*inc)(); }, false, 60));
-        text = &Text(row, "Value", {920, 0, 120, 120}, "1", 52, ke::TextAlign::Center);
+        reg.Bind(up, CaptionButton(row, "Up", {748, 1, 148, 148}, "＋", [c, inc] { (c->*inc)(); }, false, 64));
+        text = &Text(row, "Value", {900, 0, 140, 150}, "10/10", 44, ke::TextAlign::Center);
     };
     volumeRow("Bgm", "BGM", 200, config._bgmVolumeSlider, config._bgmVolumeValueText, "DecrementBgmVolume",
               "IncrementBgmVolume", &ConfigManager::DecrementBgmVolume, &ConfigManager::IncrementBgmVolume);
-    volumeRow("Se", "効果音", 340, config._seVolumeSlider, config._seVolumeValueText, "DecrementSeVolume",
+    volumeRow("Se", "効果音", 350, config._seVolumeSlider, config._seVolumeValueText, "DecrementSeVolume",
               "IncrementSeVolume", &ConfigManager::DecrementSeVolume, &ConfigManager::IncrementSeVolume);
 
     // Controller: one group of three.
-    Text(panel, "ControllerCaption", {60, 490, 1040, 80}, "操作方法", 52, ke::TextAlign::Left);
+    Text(panel, "ControllerCaption", {60, 500, 1040, 70}, "操作方法", 52, ke::TextAlign::Left);
     auto& controllers = panel.addChild("Controllers");
-    controllers.addComponent<ke::UIRect>(ke::Rect{60, 580, 1040, 100});
+    controllers.addComponent<ke::UIRect>(ke::Rect{60, 570, 1040, 148});
     auto& group = controllers.addComponent<ke::ToggleGroup>();
     const char* names[3] = {"固定スティック", "フリースティック", "十字キー"};
     ke::Toggle** toggles[3] = {&config._fixedJoystickToggle, &config._floatingJoystickToggle, &config._virtualPadToggle};
     for (int i = 0; i < 3; ++i) {
         auto& t = controllers.addChild(std::string("Toggle") + std::to_string(i));
-        t.addComponent<ke::UIRect>(ke::Rect{static_cast<float>(i) * 350, 0, 340, 100});
+        t.addComponent<ke::UIRect>(ke::Rect{static_cast<float>(i) * 350, 0, 340, 148});
         auto& toggle = t.addComponent<ke::Toggle>();
         toggle.group = &group;
         group.toggles.push_back(&toggle);
@@ -232,21 +237,21 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         toggle.offArt = ke::uiRegion("toggle_off");
         toggle.onArt = ke::uiRegion("toggle_on");
         *toggles[i] = &toggle;
-        Text(t, "Label", {116, 0, 234, 100}, names[i], 28, ke::TextAlign::Left);
+        Text(t, "Label", {100, 0, 240, 148}, names[i], 30, ke::TextAlign::Left).style.valign = ke::TextVAlign::Middle;
         reg.BindAction("ChangeControllerType", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 
     // Walking speed.
-    Text(panel, "SpeedCaption", {60, 720, 400, 100}, "歩く速さ", 52, ke::TextAlign::Left);
+    Text(panel, "SpeedCaption", {60, 740, 400, 148}, "歩く速さ", 52, ke::TextAlign::Left);
     auto& speed = panel.addChild("PlayerSpeed");
-    speed.addComponent<ke::UIRect>(ke::Rect{440, 740, 520, 60});
+    speed.addComponent<ke::UIRect>(ke::Rect{440, 764, 520, 100});
     config._playerSpeedSlider = &speed.addComponent<ke::Slider>();
     SliderArt(*config._playerSpeedSlider);
     config._playerSpeedSlider->minValue = ConfigManager::MIN_PLAYER_SPEED;
     config._playerSpeedSlider->maxValue = ConfigManager::MAX_PLAYER_SPEED;
     config._playerSpeedSlider->setValueWithoutNotify(ConfigManager::DEFAULT_PLAYER_SPEED);
     config._playerSpeedSlider->onValueChanged = [c](float) { c->ChangePlayerSpeed(); };
-    config._playerSpeedValueText = &Text(panel, "SpeedValue", {980, 720, 140, 100},
+    config._playerSpeedValueText = &Text(panel, "SpeedValue", {980, 740, 140, 148},
                                          ConfigManager::FormatValue(ConfigManager::DEFAULT_PLAYER_SPEED), 52);
     ke::Slider* speedSlider = config._playerSpeedSlider;
     reg.BindAction("ChangePlayerSpeed", speed,
@@ -254,14 +259,14 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
                    ButtonRegistry::ANY_ARGUMENT);
 
     // Text speed of the say dialog.
-    Text(panel, "TextSpeedCaption", {60, 850, 1040, 80}, "文字の速さ", 52, ke::TextAlign::Left);
+    Text(panel, "TextSpeedCaption", {60, 900, 1040, 70}, "文字の速さ", 52, ke::TextAlign::Left);
     auto& speeds = panel.addChild("TextSpeeds");
-    speeds.addComponent<ke::UIRect>(ke::Rect{60, 940, 1040, 100});
+    speeds.addComponent<ke::UIRect>(ke::Rect{60, 975, 1040, 148});
     auto& speedGroup = speeds.addComponent<ke::ToggleGroup>();
     const char* speedNames[4] = {"おそい", "ふつう", "はやい", "一瞬"};
     for (int i = 0; i < 4; ++i) {
         auto& t = speeds.addChild(std::string("Toggle") + std::to_string(i));
-        t.addComponent<ke::UIRect>(ke::Rect{static_cast<float>(i) * 260, 0, 250, 100});
+        t.addComponent<ke::UIRect>(ke::Rect{static_cast<float>(i) * 260, 0, 250, 148});
         auto& toggle = t.addComponent<ke::Toggle>();
         toggle.group = &speedGroup;
         speedGroup.toggles.push_back(&toggle);
@@ -271,14 +276,14 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         config._textSpeedToggles[i] = &toggle;
         toggle.offArt = ke::uiRegion("toggle_off");
         toggle.onArt = ke::uiRegion("toggle_on");
-        Text(t, "Label", {124, 0, 130, 100}, speedNames[i], 40, ke::TextAlign::Left);
+        Text(t, "Label", {104, 0, 146, 148}, speedNames[i], 40, ke::TextAlign::Left).style.valign = ke::TextVAlign::Middle;
         reg.BindAction("ChangeTextSpeed", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 
     reg.Bind("PushPrivacyPolicyButton",
-             CaptionButton(panel, "PrivacyPolicy", {60, 1110, 500, 130}, "プライバシーポリシー",
+             CaptionButton(panel, "PrivacyPolicy", {60, 1160, 500, 148}, "プライバシーポリシー",
                            [c] { c->PushPrivacyPolicyButton(); }, false, 38));
-    reg.Bind("PushMoreGameButton", CaptionButton(panel, "MoreGame", {600, 1110, 500, 130}, "ほかのゲーム",
+    reg.Bind("PushMoreGameButton", CaptionButton(panel, "MoreGame", {600, 1160, 500, 148}, "ほかのゲーム",
                                                  [c] { c->PushMoreGameButton(); }, false, 44));
     reg.Bind("PushOptionCloseButton", CaptionButton(panel, "Close", {330, 1340, 500, 150}, "閉じる",
                                                     [c] { c->PushOptionCloseButton(); }, true));

@@ -55,6 +55,8 @@ public:
 
     // The value in its shortest decimal form: 0.7, 1, 0.
     static std::string FormatValue(float v);
+    // A volume as the steps a person counts: "7/10".
+    static std::string VolumeStep(float v);
 
     float BgmVolumeValue() const { return _bgmVolumeValue; }
     float SeVolumeValue() const { return _seVolumeValue; }

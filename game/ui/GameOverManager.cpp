@@ -1,5 +1,8 @@
 #include "game/ui/GameOverManager.hpp"
 
+#include <cmath>
+
+#include "engine/core/Time.hpp"
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/core/TransitionManager.hpp"
@@ -46,8 +49,9 @@ ke::Task GameOverManager::ShowSteps() {
     _textsFade.kill();
     _textsFade = UiFade::To(_textsCanvasGroup, 1.0f, TEXTS_FADE, gameObject().aliveToken());
     co_await ke::wait(TEXTS_FADE);
-    // 3. From now on a tap restarts.
+    // 3. From now on a tap restarts, and the screen says so.
     if (_button) _button->interactable = true;
+    if (_tapPrompt) _tapPrompt->setActive(true);
     if (auto* analytics = AnalyticsManager::InstanceIfPresent()) analytics->AnalyticsGameOver(Message());
 }
 
@@ -59,12 +63,20 @@ void GameOverManager::Hide() {
     if (_canvasGroup) _canvasGroup->alpha = 0;
     if (_textsCanvasGroup) _textsCanvasGroup->alpha = 0;
     if (_button) _button->interactable = false;
+    if (_tapPrompt) _tapPrompt->setActive(false);
+}
+
+void GameOverManager::update() {
+    if (!PromptShown()) return;
+    if (auto* g = _tapPrompt->getComponent<ke::CanvasGroup>())
+        g->alpha = 0.6f + 0.4f * std::cos(static_cast<float>(ke::Time::gameTime()) * 3.0f);
 }
 
 void GameOverManager::TapPanel() {
     // Taps before the screen is up, and every tap after the first, do nothing.
     if (!CanTap()) return;
     _button->interactable = false;
+    if (_tapPrompt) _tapPrompt->setActive(false);
     Transition();
 }
 

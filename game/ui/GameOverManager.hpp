@@ -24,6 +24,8 @@ public:
     ke::Button* _button = nullptr;
     ke::CanvasGroup* _textsCanvasGroup = nullptr;
     ke::Label* _messageText = nullptr;
+    ke::GameObject* _tapPrompt = nullptr;  // shown once a tap restarts, gently pulsing
+    static constexpr const char* TAP_PROMPT = "タップしてやりなおす";
 
     std::string RestartScene;
     ke::Vec2 RestartPosition{0, 0};
@@ -40,6 +42,8 @@ public:
 
     bool IsShown() const { return _canvas && _canvas->enabled(); }
     bool CanTap() const { return _button && _button->interactable; }
+    bool PromptShown() const { return _tapPrompt && _tapPrompt->activeSelf(); }
+    void update() override;
     std::string Message() const { return _messageText ? _messageText->text : std::string(); }
     // "- {0} -"
     static std::string Frame(const std::string& message) { return "- " + message + " -"; }

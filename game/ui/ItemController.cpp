@@ -234,6 +234,7 @@ void ItemSelectController::Show() {
     if (auto* f = Footer()) f->Hide();
     if (auto* h = Header()) h->Hide();
     InitializeItem();
+    if (_noticeText) _noticeText->text.clear();
     Open(_canvas, _canvasGroup, _fade, gameObject().aliveToken());
     PlaySe(AUDIO::SE_UI_SELECT);
 }
@@ -243,6 +244,10 @@ void ItemSelectController::Hide() { Close(_canvas, _canvasGroup, _fade); }
 void ItemSelectController::PushUseButton() {
     if (!_toggleGroup || !_toggleGroup->anyOn()) {
         ke::Log::line("何も選択されていません");
+        // Said on screen too; with nothing held there is nothing to choose, and the empty list says so.
+        bool holdsAny = _toggleGroup && !_toggleGroup->toggles.empty();
+        if (_noticeText && holdsAny) _noticeText->text = CHOOSE_FIRST;
+        PlaySe(AUDIO::SE_UI_BACK);
         return;
     }
     ke::Toggle* on = nullptr;

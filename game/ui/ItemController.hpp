@@ -64,6 +64,8 @@ public:
     ke::GameObject* itemNodes = nullptr;
     ItemNodeTemplate _itemNode;
     ke::Button* _useButton = nullptr;
+    ke::Label* _noticeText = nullptr;  // says what is missing when 使う is tapped with nothing chosen
+    static constexpr const char* CHOOSE_FIRST = "使うアイテムを選んでください";
     ke::GameObject* _emptyText = nullptr;
     std::vector<ke::GameObject*> _itemNodeList;
     ke::ToggleGroup* _toggleGroup = nullptr;

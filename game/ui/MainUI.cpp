@@ -35,7 +35,7 @@ void HeaderUI::Place() {
     StretchBar(gameObject(), true);
     auto* rect = gameObject().getComponent<ke::UIRect>();
     if (auto* hint = gameObject().find("HintButton"))
-        if (auto* h = hint->getComponent<ke::UIRect>(); h && rect) h->rect.x = rect->rect.w - 32 - h->rect.w;
+        if (auto* h = hint->getComponent<ke::UIRect>(); h && rect) h->rect.x = rect->rect.w - 24 - h->rect.w;
 }
 
 void HeaderUI::Show() {

@@ -45,6 +45,7 @@ void MenuController::Show() {
 }
 
 void MenuController::Hide() {
+    if (_titleQuestion) _titleQuestion->setActive(false);
     if (!_canvas) return;
     if (_canvasGroup) _canvasGroup->alpha = 0;
     _canvas->setEnabled(false);
@@ -85,6 +86,18 @@ void MenuController::PushReviewButton() {
 void MenuController::PushContactUsButton() { MailerHelper::OpenMailer(); }
 
 void MenuController::PushTitleButton() {
+    if (!_titleQuestion) return PushTitleYesButton();
+    _titleQuestion->setActive(true);
+    PlaySe(AUDIO::SE_UI_SELECT);
+}
+
+void MenuController::PushTitleNoButton() {
+    if (_titleQuestion) _titleQuestion->setActive(false);
+    PlaySe(AUDIO::SE_UI_BACK);
+}
+
+void MenuController::PushTitleYesButton() {
+    if (_titleQuestion) _titleQuestion->setActive(false);
     if (auto* am = AudioManager::InstanceIfPresent()) am->StopBGM(1.0f);
     if (auto* gm = GameManager::InstanceIfPresent()) gm->PreTransition();
     if (auto* tm = TransitionManager::Instance()) tm->FadeInTransition(SceneName::TITLE, 0.75f, 0.5f);
@@ -121,7 +134,18 @@ void BuildMenuWindow(ke::GameObject& uiManager, MenuController& menu) {
         y += 190;
     }
     reg.Bind("PushMenuCloseButton",
-             CaptionButton(panel, "Close", {250, 1000, 400, 140}, "閉じる", [m] { m->PushMenuCloseButton(); }, true));
+             CaptionButton(panel, "Close", {250, 1000, 400, 148}, "閉じる", [m] { m->PushMenuCloseButton(); }, true));
+
+    // The question before going back to the title, over the menu.
+    auto& question = canvasObject.addChild("TitleQuestion");
+    question.addComponent<ke::UIRect>(ke::Rect{0, 0, ke::Renderer::REFERENCE_WIDTH, ke::Renderer::REFERENCE_HEIGHT});
+    Backdrop(question, 0.45f);
+    auto& box = Panel(question, "Panel", {140, 700, 1000, 520});
+    Text(box, "Question", {40, 70, 920, 160}, "タイトルへ戻りますか？", 60, ke::TextAlign::Center);
+    reg.Bind("PushTitleYesButton", CaptionButton(box, "Yes", {80, 300, 380, 148}, "はい", [m] { m->PushTitleYesButton(); }, true));
+    reg.Bind("PushTitleNoButton", CaptionButton(box, "No", {540, 300, 380, 148}, "いいえ", [m] { m->PushTitleNoButton(); }));
+    question.setActive(false);
+    menu._titleQuestion = &question;
 }
 
 void RegisterMenu() {

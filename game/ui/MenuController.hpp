@@ -15,7 +15,12 @@ public:
     void PushGameSettingButton();
     void PushReviewButton();
     void PushContactUsButton();
+    // Back to the title asks first: yes leaves, no keeps playing with the menu open.
     void PushTitleButton();
+    void PushTitleYesButton();
+    void PushTitleNoButton();
+    bool IsAskingTitle() const { return _titleQuestion && _titleQuestion->activeSelf(); }
+    ke::GameObject* _titleQuestion = nullptr;
 
     bool IsShown() const { return _canvas && _canvas->enabled(); }
 

@@ -120,10 +120,10 @@ void BuildHud(ke::GameObject& ui, MainUI& main) {
     ArtImage(header, "bar", 4, ART_SCALE, ke::Color::rgb8(30, 24, 44, 220));
     EdgeBand(header);
     main.HeaderUI = &header.addComponent<HeaderUI>();
-    reg.Bind("PushMenuOpenButton", IconButton(header, "MenuButton", {32, 28, 380, 112}, "icon_menu", "メニュー", [] {
+    reg.Bind("PushMenuOpenButton", IconButton(header, "MenuButton", {24, 10, 380, 148}, "icon_menu", "メニュー", [] {
                  if (auto* m = MenuController::InstanceIfPresent()) m->PushMenuOpenButton();
              }));
-    reg.Bind("PushHintButton", IconButton(header, "HintButton", {W - 32 - 320, 28, 320, 112}, "icon_hint", "ヒント", [] {
+    reg.Bind("PushHintButton", IconButton(header, "HintButton", {W - 24 - 320, 10, 320, 148}, "icon_hint", "ヒント", [] {
                  if (auto* h = HintManager::InstanceIfPresent()) h->PushHintButton();
              }));
 
@@ -136,7 +136,7 @@ void BuildHud(ke::GameObject& ui, MainUI& main) {
     EdgeBand(footer);
     main.FooterUI = &footer.addComponent<FooterUI>();
     ke::GameObject* uiObject = &ui;
-    reg.Bind("PushItemButton", IconButton(footer, "ItemButton", {32, 28, 380, 112}, "icon_items", "アイテム", [uiObject] {
+    reg.Bind("PushItemButton", IconButton(footer, "ItemButton", {24, 10, 380, 148}, "icon_items", "アイテム", [uiObject] {
                  if (auto* items = uiObject->getComponent<ItemController>()) items->PushItemButton();
              }));
 }
@@ -216,6 +216,7 @@ void BuildItemSelectWindow(ke::GameObject& ui, ItemSelectController& select) {
     auto& reg = ButtonRegistry::Get();
     select._useButton = &CaptionButton(panel, "UseButton", {110, 1380, 440, 130}, "使う", [c] { c->PushUseButton(); }, false, 60);
     reg.Bind("PushUseButton", *select._useButton);
+    select._noticeText = &Text(panel, "NoticeText", {60, 1290, 1040, 80}, "", 48, ke::TextAlign::Center, SELECTED_INK);
     reg.Bind("PushCancelButton",
              CaptionButton(panel, "CancelButton", {610, 1380, 440, 130}, "やめる", [c] { c->PushCancelButton(); }, true, 60));
 }
@@ -245,6 +246,11 @@ void BuildGameOver(ke::GameObject& ui, GameOverManager& gameOver) {
     caption.style.effectColor = ke::Color::rgb8(40, 8, 12);
     auto& message = Text(texts, "MessageText", {60, 1420, W - 120, 220}, "", 64);
     message.style.lineSpacing = 0.4f;
+    auto& prompt = Child(panel, "TapPrompt", {0, 1700, W, 90});
+    prompt.addComponent<ke::CanvasGroup>().blocksRaycasts = false;
+    Text(prompt, "Text", {0, 0, W, 90}, GameOverManager::TAP_PROMPT, 52, ke::TextAlign::Center).raycastTarget = false;
+    prompt.setActive(false);
+    gameOver._tapPrompt = &prompt;
 }
 
 void BuildEventMask(ke::Scene& scene) {
@@ -333,6 +339,7 @@ void RegisterDump() {
         return nlohmann::json{{"shown", g->IsShown()},
                               {"message", g->Message()},
                               {"canTap", g->CanTap()},
+                              {"tapPrompt", g->PromptShown()},
                               {"alpha", g->_canvasGroup ? g->_canvasGroup->alpha : 0.0f},
                               {"textsAlpha", g->_textsCanvasGroup ? g->_textsCanvasGroup->alpha : 0.0f},
                               {"restartScene", g->RestartScene},

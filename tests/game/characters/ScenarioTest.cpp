@@ -91,9 +91,11 @@ TEST_F(LabScenario, WalkingPersonPassesThroughThePlayerThenBlocksIt) {
 TEST_F(LabScenario, DashSurvivesARoomChange) {
     auto* dash = ke::SceneManager::instance().findObjectOfType<DashButton>();
     ke::Vec2 at = dash->gameObject().getComponent<ke::UIRect>()->absolute().center();
+    EXPECT_FALSE(dash->ShowsHeld());
     lab::Down(7, at);
     harness::Frames(1);
     EXPECT_TRUE(dash->IsInSpeedUp());
+    EXPECT_TRUE(dash->ShowsHeld()) << "the button shows it is held";
     EXPECT_FLOAT_EQ(lab::CurrentPlayer()->MoveSpeed(), Player::FAST_MOVE_SPEED);
     lab::EnterLab({2, 2}, CharacterDirection::UP);  // the finger stays on the button through the door
     Player* p = lab::CurrentPlayer();
@@ -104,6 +106,7 @@ TEST_F(LabScenario, DashSurvivesARoomChange) {
     lab::Up(7, at);
     harness::Frames(1);
     EXPECT_FALSE(dash->IsInSpeedUp());
+    EXPECT_FALSE(dash->ShowsHeld());
     EXPECT_FLOAT_EQ(p->MoveSpeed(), Player::DEFAULT_MOVE_SPEED);
 }
 

@@ -204,10 +204,12 @@ TEST_F(Ui, ItemSelectionUseRunsItsActionsOnceAndOnlyTheOnesAddedSinceTheLastUse)
     EXPECT_FLOAT_EQ(ui->GetMainUI()->GetFooterUI()->Group()->alpha, 0.0f);
     harness::Frames(16);
 
-    // Use with nothing chosen: the window stays and nothing runs.
+    // Use with nothing chosen: the window stays, nothing runs, and it says what to do.
+    EXPECT_EQ(select()._noticeText->text, "");
     select().PushUseButton();
     EXPECT_TRUE(Open("ItemSelectCanvas"));
     EXPECT_EQ(first, 0);
+    EXPECT_EQ(select()._noticeText->text, ItemSelectController::CHOOSE_FIRST);
 
     Tap(*select().Row("たいまつ"));
     Tap(*select().Row("高級ワイン"));  // the group keeps one on
@@ -297,7 +299,9 @@ TEST_F(Ui, GameOverRevealsOverThreeSecondsThenOneTapRestartsAtThePointWithProgre
     EXPECT_NEAR(g._textsCanvasGroup->alpha, 0.5f, 0.05f);
     Tap(panel);
     EXPECT_FALSE(tm->IsFade());  // still before 3 s
+    EXPECT_FALSE(g.PromptShown()) << "no tap prompt while a tap does nothing";
     ASSERT_TRUE(harness::Until([&] { return g.CanTap(); }, 1));
+    EXPECT_TRUE(g.PromptShown()) << "the screen says when a tap restarts";
     EXPECT_FLOAT_EQ(g._canvasGroup->alpha, 1.0f);
     EXPECT_FLOAT_EQ(g._textsCanvasGroup->alpha, 1.0f);
 
@@ -305,6 +309,7 @@ TEST_F(Ui, GameOverRevealsOverThreeSecondsThenOneTapRestartsAtThePointWithProgre
     Tap(panel);
     g.TapPanel();
     EXPECT_TRUE(tm->IsFade());
+    EXPECT_FALSE(g.PromptShown());
     EXPECT_EQ(covers, 1);
     EXPECT_EQ(PlayerManager::Instance()->InitialPosition, (ke::Vec2{1.5f, -2.0f}));
     EXPECT_EQ(PlayerManager::Instance()->InitialDirection, CharacterDirection::LEFT);

@@ -60,7 +60,7 @@ TEST_F(Settings, TenStepsDownFromOneEndAtExactlyZeroAndTheEleventhDoesNothing) {
     EXPECT_EQ(cm().BgmVolumeValue(), 1.0f);
     EXPECT_FALSE(Press("IncrementBgmVolume") && cm().BgmVolumeValue() != 1.0f) << "no step above 1";
     EXPECT_EQ(cm().BgmVolumeValue(), 1.0f);
-    const char* texts[] = {"0.9", "0.8", "0.7", "0.6", "0.5", "0.4", "0.3", "0.2", "0.1", "0"};
+    const char* texts[] = {"9/10", "8/10", "7/10", "6/10", "5/10", "4/10", "3/10", "2/10", "1/10", "0/10"};
     for (const char* t : texts) {
         ASSERT_TRUE(Press("DecrementBgmVolume"));
         EXPECT_EQ(cm()._bgmVolumeValueText->text, t);
@@ -69,7 +69,7 @@ TEST_F(Settings, TenStepsDownFromOneEndAtExactlyZeroAndTheEleventhDoesNothing) {
     EXPECT_EQ(cm()._bgmVolumeSlider->value(), 0.0f);
     ASSERT_TRUE(Press("DecrementBgmVolume"));
     EXPECT_EQ(cm().BgmVolumeValue(), 0.0f);
-    EXPECT_EQ(cm()._bgmVolumeValueText->text, "0");
+    EXPECT_EQ(cm()._bgmVolumeValueText->text, "0/10");
     // And back up: ten steps reach exactly 1.
     for (int i = 0; i < 10; ++i) cm().IncrementSeVolume();  // from 1: nothing
     for (int i = 0; i < 10; ++i) cm().DecrementSeVolume();
@@ -135,7 +135,17 @@ TEST_F(Settings, MenuButtonsOpenTheirPagesAndTheTitleButtonCoversTheScreen) {
     ASSERT_EQ(Platform::OpenedURLs().size(), before + 2);
     EXPECT_EQ(Platform::OpenedURLs()[before].rfind("market://details?id=", 0), 0u);
     EXPECT_EQ(Platform::OpenedURLs()[before + 1].rfind("mailto:", 0), 0u);
+    // Back to the title asks first: no keeps the game and the menu, yes leaves.
     ASSERT_TRUE(Press("PushTitleButton"));
+    EXPECT_TRUE(MenuController::Instance()->IsAskingTitle());
+    harness::Frames(30);
+    EXPECT_FALSE(TransitionManager::Instance()->IsFade());
+    ASSERT_TRUE(Press("PushTitleNoButton"));
+    EXPECT_FALSE(MenuController::Instance()->IsAskingTitle());
+    EXPECT_TRUE(MenuController::Instance()->IsShown());
+    EXPECT_FALSE(TransitionManager::Instance()->IsFade());
+    ASSERT_TRUE(Press("PushTitleButton"));
+    ASSERT_TRUE(Press("PushTitleYesButton"));
     EXPECT_TRUE(TransitionManager::Instance()->IsFade());
     EXPECT_TRUE(harness::Until([] {
         auto* t = TitleSceneManager::InstanceIfPresent();
