@@ -170,7 +170,7 @@ def eyes(cv, p, expr):
             x = x0 + (dx if side > 0 else 3 - 1 - dx)
             cv.put(x, y, c)
         if expr == "happy":  # closed, smiling eyes: an arch
-            at(0, 23, "K"); at(1, 22, "K"); at(2, 23, "K"); at(3, 23, "K") if False else None
+            at(0, 23, "K"); at(1, 22, "K"); at(2, 23, "K")
         elif p.get("closed"):
             for dx in range(3):
                 at(dx, 23, "K")
@@ -190,7 +190,7 @@ def eyes(cv, p, expr):
                 for dx in range(3):
                     at(dx, top - 1, "K")
         # brows: raised when surprised, pulled down at the nose when angry, up at the nose when sad
-        by = {"surprised": 16, "angry": 18, "sad": 18}.get(expr, 18 if not old else 18)
+        by = 16 if expr == "surprised" else 18
         for dx in range(-1, 4):
             y = by
             if expr == "angry":
@@ -389,8 +389,6 @@ def glasses(cv, p):
 
 def person(p, expr):
     cv = Canvas()
-    if p.get("hat") == "veil" or p.get("hair") == "long":
-        pass
     body(cv, p)
     neck(cv, p)
     if p.get("hair") == "long":   # the hair falls behind the shoulders
