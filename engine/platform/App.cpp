@@ -50,6 +50,19 @@ App& App::instance() {
     return app;
 }
 
+IRect fitWindowToArea(int w, int h, IRect area) {
+    // Room for the title bar and the frame, which the usable area does not count.
+    constexpr int DECORATION = 40, MARGIN = 16;
+    int maxW = std::max(1, area.w - 2 * MARGIN), maxH = std::max(1, area.h - DECORATION - 2 * MARGIN);
+    w = std::max(1, w), h = std::max(1, h);
+    if (w > maxW || h > maxH) {
+        double k = std::min(static_cast<double>(maxW) / w, static_cast<double>(maxH) / h);
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
+    return {area.x + (area.w - w) / 2, area.y + DECORATION + (area.h - DECORATION - h) / 2, w, h};
+}
+
 bool App::init(const AppConfig& config) {
     _config = config;
     if (config.headless) {
@@ -63,7 +76,12 @@ bool App::init(const AppConfig& config) {
     }
     if (!config.headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    _window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+    IRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), config.width, config.height};
+    SDL_Rect usable;
+    // A shown window fits the screen it opens on (the first display), title bar and all.
+    if (!config.headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+        place = fitWindowToArea(config.width, config.height, {usable.x, usable.y, usable.w, usable.h});
+    _window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (!_window) {
         Log::error(std::string("window: ") + SDL_GetError());
         return false;

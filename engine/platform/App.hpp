@@ -12,6 +12,10 @@ struct SDL_Window;
 
 namespace ke {
 
+// A desktop window of w x h placed on a display whose usable area (less task bars and docks) is
+// `area`: shrunk to fit it with a margin, keeping its shape, and centred on it.
+IRect fitWindowToArea(int w, int h, IRect area);
+
 struct AppConfig {
     std::string title = "Kestrune II";
     bool headless = false;       // no window on screen, no audio device, virtual clock
