@@ -319,7 +319,7 @@ def headgear(cv, p):
         if p.get("plume"):
             cv.fill(lambda x, y: ellipse(CX + 3, 4, 4, 3.5)(x, y) or (ellipse(CX + 7, 6, 3, 2.5)(x, y)), *p["plume"], band=2)
     elif g == "witch":
-        hat, hat_dark = "V", "v"
+        hat, hat_dark = p.get("hat_colour", ("V", "v"))
         cv.fill(lambda x, y: 11 <= y <= 14 and abs(x - CX) <= 19 - (14 - y) * 1.5, hat, hat_dark, band=5)
         def cone(x, y):
             if y > 12 or y < 0:
@@ -331,10 +331,12 @@ def headgear(cv, p):
             cv.put(x, 11, "A")
         cv.put(31, 10, "y")
     elif g == "bandana":
-        cv.fill(lambda x, y: ellipse(CX, 18, 12.5, 11.5)(x, y) and y <= 15, "e", "f", band=4)
-        cv.fill(lambda x, y: 14 <= y <= 15 and abs(x - CX) <= 11.5, "E", "e", band=4)
-        cv.fill(ellipse(36.5, 18, 2.5, 2), "e", "f")  # the knot
-        cv.fill(lambda x, y: 19 <= y <= 24 and 36 <= x <= 39 - (y - 19) * 0.2, "e", "f", band=1)
+        cloth, cloth_dark = p.get("hat_colour", ("e", "f"))
+        stripe = p.get("hat_stripe", "E")
+        cv.fill(lambda x, y: ellipse(CX, 18, 12.5, 11.5)(x, y) and y <= 15, cloth, cloth_dark, band=4)
+        cv.fill(lambda x, y: 14 <= y <= 15 and abs(x - CX) <= 11.5, stripe, cloth, band=4)
+        cv.fill(ellipse(36.5, 18, 2.5, 2), cloth, cloth_dark)  # the knot
+        cv.fill(lambda x, y: 19 <= y <= 24 and 36 <= x <= 39 - (y - 19) * 0.2, cloth, cloth_dark, band=1)
     elif g == "toque":
         cv.fill(lambda x, y: ellipse(CX, 6, 11, 6.5)(x, y) or (6 <= y <= 13 and abs(x - CX) <= 9.5), "W", "w", band=3)
         for x in range(15, 33):
@@ -354,7 +356,7 @@ def headgear(cv, p):
         cv.fill(lambda x, y: 11 <= y <= 13 and abs(x - CX) <= 10.5, "W", "w", band=2)
     elif g == "hood":
         cv.fill(lambda x, y: (ellipse(CX, 19, 13.5, 13)(x, y) and (y < 15 or abs(x - CX) > 9.8)) or
-                (20 <= y <= 38 and 9.8 < abs(x - CX) <= 14.5), "g", "k", band=3)
+                (20 <= y <= 38 and 9.8 < abs(x - CX) <= 14.5), *p.get("hat_colour", ("g", "k")), band=3)
     elif g == "turban":
         cv.fill(lambda x, y: ellipse(CX, 12, 12.5, 7)(x, y) and y <= 15, "W", "w", band=3)
         for x in range(13, 35):
@@ -460,6 +462,18 @@ CAST = {
     "OldMan":      dict(hair="bald", hair_colour=("W", "w"), beard=("W", "w"), long_beard=True, old=True, brow="w", body="robe", cloth=("B", "b", "t")),
     "OldWoman":    dict(hair="bun", hair_colour=("w", "G"), brow="G", old=True, body="robe", cloth=("p", "V", "W")),
     "MysteriousMan": dict(brow="K", eyes="V", body="robe", cloth=("g", "k", "V"), hat="hood"),
+    "YoungMan":    dict(hair="short", hair_colour=("n", "K"), brow="K", body="tunic", cloth=("E", "e", "W")),
+    "YoungWoman":  dict(hair="long", hair_colour=("O", "o"), brow="o", eyes="e", body="tunic", cloth=("P", "j", "W"), cheeks=True),
+    "Lady":        dict(hair="bun", hair_colour=("b", "n"), brow="n", body="robe", cloth=("o", "r", "O"), cheeks=True),
+    "Townsman":    dict(brow="b", body="tunic", cloth=("R", "r", "t"), hat="bandana", hat_colour=("U", "u"), hat_stripe="c"),
+    "Townswoman":  dict(hair="bun", hair_colour=("y", "O"), brow="O", body="tunic", cloth=("E", "e", "W"), cheeks=True),
+    "RivalHero":   dict(hair="short", hair_colour=("y", "O"), brow="O", eyes="e", body="tunic", cloth=("V", "v", "W"), cape=("E", "e")),
+    "RivalFighter": dict(skin=TAN, hair="bald", hair_colour=("n", "K"), beard=("n", "K"), brow="K", body="armour", cloth=("E", "e", "A")),
+    "RivalWitch":  dict(hair="long", hair_colour=("c", "U"), brow="U", eyes="U", body="robe", cloth=("R", "r", "A"), hat="witch", hat_colour=("r", "K")),
+    "Goblin":      dict(skin=("E", "e"), hair="spiky", hair_colour=("k", "K"), brow="K", eyes="y", body="tunic", cloth=("b", "n", "n")),
+    "ShadyMan":    dict(brow="n", body="robe", cloth=("g", "k", "b"), hat="hood", hat_colour=("b", "n")),
+    "ScholarElder": dict(hair="bald", hair_colour=("w", "G"), beard=("W", "w"), old=True, brow="w", body="robe", cloth=("e", "f", "A"), glasses=True),
+    "ScholarYoung": dict(hair="short", hair_colour=("b", "n"), brow="n", body="tunic", cloth=("E", "e", "t")),
     "Merchant":    dict(skin=TAN, beard=("n", "K"), brow="n", body="robe", cloth=("O", "o", "W"), hat="turban"),
 }
 # What each person's lines need; everyone has the default.
@@ -470,11 +484,6 @@ FACES = {
     "Chef": ("default", "happy", "sad"), "Cook": ("default", "happy"), "Smith": ("default", "happy"),
     "Maid": ("default", "happy", "sad"), "Chicken": ("default", "angry", "surprised"),
 }
-
-
-# People with few lines keep the head of their map sprite for now.
-SPRITE_HEADS = ("YoungMan", "YoungWoman", "Lady", "RivalHero", "RivalFighter", "RivalWitch", "Goblin",
-                "Townsman", "Townswoman")
 
 
 def frame_name(name, expr):
@@ -496,8 +505,6 @@ def main():
             out.extend(cv.rows())
             out.append("end")
             out.append("")
-    for name in SPRITE_HEADS:
-        out += [f"compose portrait/{name}", f"  base {name}/down1", "  crop 0 0 16 16", "  pivot 0 0", "end", ""]
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "portraits.spr")
     with open(path, "w") as f:
         f.write("\n".join(out))

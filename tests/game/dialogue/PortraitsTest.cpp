@@ -28,18 +28,15 @@ TEST(Portraits, EveryFaceALineNamesIsDrawnForItsSpeaker) {
     std::map<std::string, json> byId;
     for (const json& s : speakers["speakers"]) byId[s["id"]] = s.value("portraits", json::object());
 
-    // Drawn, and at least 48 x 48 for the people with lines of any weight (the table's first
-    // speakers down to the maid); a few passers-by may still show their map sprite's head.
+    // Every portrait drawn at least 48 x 48; the cast with lines of any weight has one.
     const std::set<std::string> drawn = {"レイン", "シグルド", "フレイア", "ニワトリ", "王様", "大臣", "兵士", "兵士長",
                                          "看守", "盗賊", "料理長", "料理人", "親方", "メイド"};
     for (const auto& [id, portraits] : byId)
         for (const auto& [face, frame] : portraits.items()) {
             SCOPED_TRACE(id + " " + face);
             ASSERT_TRUE(atlas["frames"].contains(frame.get<std::string>())) << frame << " is not drawn";
-            if (drawn.count(id)) {
-                EXPECT_GE(atlas["frames"][frame.get<std::string>()]["w"].get<int>(), 48);
-                EXPECT_GE(atlas["frames"][frame.get<std::string>()]["h"].get<int>(), 48);
-            }
+            EXPECT_GE(atlas["frames"][frame.get<std::string>()]["w"].get<int>(), 48);
+            EXPECT_GE(atlas["frames"][frame.get<std::string>()]["h"].get<int>(), 48);
         }
     for (const std::string& id : drawn) EXPECT_TRUE(byId.count(id) && byId[id].contains("default")) << id;
 
