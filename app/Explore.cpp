@@ -16,6 +16,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/scene/Scene.hpp"
+#include "game/core/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/FrozenWatch.hpp"
@@ -147,7 +148,18 @@ public:
             if (isError) _errors.push_back(line);
         });
         _d.Execute("until idle 60");
-        for (auto& c : _o.checkpoints) ExploreFrom(c);
+        std::vector<std::string> checkpoints = _o.checkpoints;
+        if (checkpoints == std::vector<std::string>{"all"}) {
+            // Every checkpoint of the test panel but its last, which stands for any other number.
+            checkpoints.clear();
+            auto& all = TitleSceneManager::Checkpoints();
+            for (size_t i = 0; i + 1 < all.size(); ++i) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", all[i].number);
+                if (all[i].number > 0) checkpoints.push_back(text);
+            }
+        }
+        for (auto& c : checkpoints) ExploreFrom(c);
         ke::Log::setListener(nullptr);
         FindDeadEnds();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();

@@ -16,7 +16,7 @@
 class Driver;
 
 struct ExploreOptions {
-    std::vector<std::string> checkpoints;  // test-panel numbers, as typed into its field
+    std::vector<std::string> checkpoints;  // test-panel numbers, as typed into its field; or all
     int maxStates = 200;                   // per checkpoint: states explored at most
     std::string reportPath;                // optional: the graph and findings as JSON
 };
