@@ -3,6 +3,8 @@
 //                         the real time of the frames while the screen was fully covered; the work of
 //                         the change is what those frames took beyond a covered frame's own cost
 //                         (their median), summed.
+//   frame_timing N        runs N frames and answers one JSON line with the real time each took
+//                         (median and longest, milliseconds): a room's frame cost.
 //   clock                 answers the system's monotonic clock in milliseconds, the clock the
 //                         benchmark reads when it starts the process: after `until scene Title`, the
 //                         moment the title's first frame was shown.
@@ -34,6 +36,15 @@ void RegisterBenchDriverCommands() {
         char text[32];
         std::snprintf(text, sizeof text, "%.3f", static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6);
         return R::Output(text);
+    });
+    Driver::AddCommand("frame_timing", "frame_timing N", [](Driver& d, const Driver::Args& a) {
+        double n = 0;
+        if (a.size() != 1 || !Driver::ParseNumber(a[0], n) || n < 1 || n > 60 * 600) return R::Fail("frame_timing needs a number of frames");
+        std::vector<double> frames;
+        for (int i = 0; i < static_cast<int>(n); ++i) frames.push_back(timedFrame(d));
+        std::sort(frames.begin(), frames.end());
+        nlohmann::json out{{"frames", frames.size()}, {"medianMs", frames[frames.size() / 2]}, {"longestMs", frames.back()}};
+        return R::Output(out.dump());
     });
     Driver::AddCommand("change_timing", "change_timing SCENE", [](Driver& d, const Driver::Args& a) {
         if (a.size() != 1) return R::Fail("change_timing needs a scene name");

@@ -198,4 +198,41 @@ print("  interactive: the first title frame, when its reveal starts and its butt
 print("  program's first frame: each prints the monotonic clock once that frame is shown")
 print("  fully revealed: the title's 0.75 s reveal included, drawn as fast as the machine goes on the virtual clock")
 print("  room change: the reference is a covered frame's own cost; work = covered frames' time less that cost")
+
+# --- every room: its frame (update and draw) and its change behind the cover ----------------------
+def rooms():
+    found = []
+    for name in sorted(os.listdir(os.path.join(root, "assets/maps"))):
+        if name.endswith(".tmj") and not name.startswith("TestMap"):
+            found.append(name[:-4])
+    return found
+
+
+room_lines = ["until idle 60"]
+for r in rooms():
+    room_lines += [f"change_timing {r}", "until idle 30", "frame_timing 120"]
+answers = ask(room_lines + ["quit"])
+per_room, pending = [], None
+for a in answers:
+    if a.startswith("{"):
+        j = json.loads(a)
+        if "scene" in j:
+            pending = j
+        elif pending:
+            per_room.append((pending["scene"], j["medianMs"], j["longestMs"], pending["workMs"]))
+            pending = None
+bare_short, _ = measure([bare, "--frames", "30", "--size", size])
+bare_long, _ = measure([bare, "--frames", "330", "--size", size])
+bare_frame_ms = max(1e-3, (bare_long - bare_short) / 300 * 1000)
+if per_room:
+    print()
+    print(f"{'room (frame: median of 120)':36} {'frame ms':>9} {'x bare':>7} {'longest':>8} {'change ms':>10}  met (<= 1.5x bare, <= 50 ms)")
+    for name, med, longest, change in per_room:
+        ok = med / bare_frame_ms <= 1.5 and change <= 50
+        print(f"{name:36} {med:9.3f} {med / bare_frame_ms:7.2f} {longest:8.3f} {change:10.2f}  {'yes' if ok else 'NO'}")
+    heavy = max(per_room, key=lambda x: x[1])
+    slow = max(per_room, key=lambda x: x[3])
+    print(f"heaviest frame: {heavy[0]} ({heavy[1]:.3f} ms against the bare program's {bare_frame_ms:.3f} ms); "
+          f"slowest change: {slow[0]} ({slow[3]:.2f} ms); rooms that could not be entered: "
+          f"{', '.join(sorted(set(rooms()) - {x[0] for x in per_room})) or 'none'}")
 shutil.rmtree(work, ignore_errors=True)
