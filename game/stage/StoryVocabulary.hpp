@@ -1,3 +1,0 @@
-#pragma once
-// Moved to game/core; include that.
-#include "game/core/StoryVocabulary.hpp"
