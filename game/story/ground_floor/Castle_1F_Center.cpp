@@ -15,6 +15,7 @@
 #include "game/stage/Events.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
 namespace {
@@ -49,9 +50,9 @@ Castle_1F_Center::Castle_1F_Center() {
         if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(AUDIO::SE_EFFECT_CHICKEN);
     });
     Handler("ニワトリを見つける", HandlerEnd::GivesControl(), [this] { startTask(ニワトリを見つける()); });
-    Handler("ShowChickenEmotionBikkuri", [this] { _chicken->OnceEmotions()->Show(Emotion::Bikkuri, true); });
-    Handler("ShowDaijinEmotionBikkuri", [this] { _daijin->OnceEmotions()->Show(Emotion::Bikkuri, true); });
-    Handler("ShowSoldierAEmotionQuestion", [this] { _soldierA->OnceEmotions()->Show(Emotion::Question, true); });
+    FigureGestures(*this, "_chicken").Emotions("ShowChickenEmotion", {Emotion::Bikkuri});
+    FigureGestures(*this, "_daijin").Emotions("ShowDaijinEmotion", {Emotion::Bikkuri});
+    FigureGestures(*this, "_soldier_A").Emotions("ShowSoldierAEmotion", {Emotion::Question});
     // The block of a talk that gives control back although it was started to keep the player still.
     Handler("操作を戻す", HandlerEnd::GivesControl(), [this] { ActivateAfterEvent(); });
 }

@@ -9,6 +9,7 @@
 #include "game/core/TransitionManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
@@ -23,29 +24,14 @@ Castle_1F_KingsThrone::Castle_1F_KingsThrone() {
     Handler("お褒めのお言葉_開始", HandlerEnd::StartsBlock(お褒めの言葉), [this] { FlowchartStart(お褒めの言葉); });
     Handler("お褒めのお言葉_終了", HandlerEnd::ChangesScene(), [this] { startTask(お褒めのお言葉_終了()); });
     Handler("TransitionNext", HandlerEnd::ChangesScene(), [this] { TransitionNext(); });
-    // The balloons the praise shows, each with its sound.
-    const struct {
-        const char* handler;
-        Part<Npc> Castle_1F_KingsThrone::*who;
-        Emotion type;
-    } balloons[] = {
-        {"ShowKingEmotionBikkuri", &Castle_1F_KingsThrone::_king, Emotion::Bikkuri},
-        {"ShowKingEmotionFind", &Castle_1F_KingsThrone::_king, Emotion::Find},
-        {"ShowKingEmotionDots", &Castle_1F_KingsThrone::_king, Emotion::Dots},
-        {"ShowDaijinEmotionBikkuri", &Castle_1F_KingsThrone::_daijin, Emotion::Bikkuri},
-        {"ShowDaijinEmotionFind", &Castle_1F_KingsThrone::_daijin, Emotion::Find},
-        {"ShowDaijinEmotionHirameki", &Castle_1F_KingsThrone::_daijin, Emotion::Hirameki},
-        {"ShowDaijinEmotionDots", &Castle_1F_KingsThrone::_daijin, Emotion::Dots},
-        {"ShowFighterEmotionDots", &Castle_1F_KingsThrone::_fighter, Emotion::Dots},
-    };
-    for (const auto& b : balloons)
-        Handler(b.handler, [this, who = b.who, type = b.type] {
-            if (Npc* npc = (this->*who).get(); npc && npc->OnceEmotions()) npc->OnceEmotions()->Show(type, true);
-        });
-    Handler("JumpKing", [this] { _king->Jump(2, 0.3f, 0.25f); });
-    Handler("JumpDaijin", [this] { _daijin->Jump(2, 0.3f, 0.25f); });
-    Handler("DaijinChangeDirectionUp", [this] { _daijin->ChangeAnimation(CharacterDirection::UP, Character::Status::IDLE); });
-    Handler("DaijinChangeDirectionRight", [this] { _daijin->ChangeAnimation(CharacterDirection::RIGHT, Character::Status::IDLE); });
+    // The balloons the praise shows (each with its sound), the hops and the minister's turns.
+    FigureGestures(*this, "_king").Jump("JumpKing").Emotions("ShowKingEmotion", {Emotion::Bikkuri, Emotion::Find, Emotion::Dots});
+    FigureGestures(*this, "_daijin")
+        .Jump("JumpDaijin")
+        .Emotions("ShowDaijinEmotion", {Emotion::Bikkuri, Emotion::Find, Emotion::Hirameki, Emotion::Dots})
+        .Face("DaijinChangeDirectionUp", CharacterDirection::UP)
+        .Face("DaijinChangeDirectionRight", CharacterDirection::RIGHT);
+    FigureGestures(*this, "_fighter").Emotions("ShowFighterEmotion", {Emotion::Dots});
 }
 
 ke::Task Castle_1F_KingsThrone::Enter() {

@@ -1,7 +1,5 @@
 #include "game/story/ground_floor/Castle_1F_Left.hpp"
 
-#include <tuple>
-
 #include "engine/gfx/SpriteRenderer.hpp"
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
@@ -11,6 +9,7 @@
 #include "game/core/Constants.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
 namespace {
@@ -70,18 +69,13 @@ Castle_1F_Left::Castle_1F_Left() {
     });
 
     // Balloons (with their sound) and the witch's turns.
-    const std::tuple<const char*, Part<Npc>*, Emotion> balloons[] = {
-        {"ShowChickenEmotionBikkuri", &_chicken, Emotion::Bikkuri},
-        {"ShowWitchEmotionQuestion", &_witch, Emotion::Question},
-        {"ShowWitchEmotionSekimen", &_witch, Emotion::Sekimen},
-        {"ShowWitchEmotionBikkuri", &_witch, Emotion::Bikkuri},
-        {"ShowEmotionKnightLeaderAnger", &_soldierLeader, Emotion::Anger},
-        {"ShowEmotionMaidFind", &_maid, Emotion::Find},
-    };
-    for (const auto& [name, who, type] : balloons)
-        Handler(name, [who = who, type = type] { (*who)->OnceEmotions()->Show(type, true); });
-    Handler("ChangeDirectionLeftWitch", [this] { _witch->ChangeAnimation(CharacterDirection::LEFT, Status::IDLE); });
-    Handler("ChangeDirectionRightWitch", [this] { _witch->ChangeAnimation(CharacterDirection::RIGHT, Status::IDLE); });
+    FigureGestures(*this, "_chicken").Emotions("ShowChickenEmotion", {Emotion::Bikkuri});
+    FigureGestures(*this, "_witch")
+        .Emotions("ShowWitchEmotion", {Emotion::Question, Emotion::Sekimen, Emotion::Bikkuri})
+        .Face("ChangeDirectionLeftWitch", CharacterDirection::LEFT)
+        .Face("ChangeDirectionRightWitch", CharacterDirection::RIGHT);
+    FigureGestures(*this, "_soldierLeader").Emotion("ShowEmotionKnightLeaderAnger", Emotion::Anger);
+    FigureGestures(*this, "_maid").Emotion("ShowEmotionMaidFind", Emotion::Find);
 }
 
 ke::Task Castle_1F_Left::Enter() {

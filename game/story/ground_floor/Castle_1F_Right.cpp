@@ -1,7 +1,5 @@
 #include "game/story/ground_floor/Castle_1F_Right.hpp"
 
-#include <tuple>
-
 #include "engine/gfx/Animator.hpp"
 #include "engine/gfx/Sprites.hpp"
 #include "game/audio/AUDIO.hpp"
@@ -12,6 +10,7 @@
 #include "game/core/Constants.hpp"
 #include "game/core/Transition.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
 namespace {
@@ -130,14 +129,8 @@ Castle_1F_Right::Castle_1F_Right() {
     });
 
     // Balloons, with their sound.
-    const std::tuple<const char*, Part<Npc>*, Emotion> balloons[] = {
-        {"ShowCockCaptainEmotionBikkuri", &_cockCaptain, Emotion::Bikkuri},
-        {"ShowCockCaptainEmotionFind", &_cockCaptain, Emotion::Find},
-        {"ShowBlackSmithEmotionBikkuri", &_blackSmith, Emotion::Bikkuri},
-        {"ShowBlackSmithEmotionDots", &_blackSmith, Emotion::Dots},
-    };
-    for (const auto& [name, who, type] : balloons)
-        Handler(name, [who = who, type = type] { (*who)->OnceEmotions()->Show(type, true); });
+    FigureGestures(*this, "_cockCaptain").Emotions("ShowCockCaptainEmotion", {Emotion::Bikkuri, Emotion::Find});
+    FigureGestures(*this, "_blackSmith").Emotions("ShowBlackSmithEmotion", {Emotion::Bikkuri, Emotion::Dots});
 }
 
 bool Castle_1F_Right::野菜と水が用意できたか() const {

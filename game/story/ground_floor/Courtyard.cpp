@@ -17,6 +17,7 @@
 #include "game/stage/Events.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 #include "game/story/prologue/Prologue.hpp"
 
@@ -36,9 +37,7 @@ void PlaySe(const char* name) {
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(name);
 }
 
-void Balloon(Npc* who, Emotion type, bool sound = true) {
-    if (who && who->OnceEmotions()) who->OnceEmotions()->Show(type, sound);
-}
+using Prologue::Balloon;
 
 CameraController* Camera() { return CameraController::InstanceIfPresent(); }
 
@@ -128,7 +127,7 @@ Courtyard::Courtyard() {
     Handler("バトル_4", HandlerEnd::StartsBlock(イベント_バトル_5), [this] { startTask(バトル_4()); });
     Handler("バトル_5", HandlerEnd::StartsBlock(イベント_バトル_6), [this] { startTask(バトル_5()); });
     Handler("中庭で魔物と戦うイベント終了", HandlerEnd::ChangesScene(), [this] { startTask(中庭で魔物と戦うイベント終了()); });
-    Handler("SoldierIJump", [this] { _soldier_I->Jump(2, 0.3f, 0.25f); });
+    FigureGestures(*this, "_soldier_I").Jump("SoldierIJump");
     Handler("ShowRivalHeroEmotionDots", [this] { Balloon(_rival_hero.get(), Emotion::Dots); });
     Handler("ShowRivalHeroEmotionFind", [this] { Balloon(_rival_hero.get(), Emotion::Find); });
     Handler("ShowRivalFighterEmotionFind", [this] { Balloon(_rival_fighter.get(), Emotion::Find); });

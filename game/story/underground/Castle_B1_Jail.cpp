@@ -11,6 +11,7 @@
 #include "game/core/Transition.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
 namespace {
@@ -97,7 +98,7 @@ Castle_B1_Jail::Castle_B1_Jail() {
         RemoveItem(ItemName::おじいさんの手紙);
         CompleteQuest(QuestName::盗賊から伝言を頼まれた);
     });
-    Handler("JumpTouzoku", [this] { _touzoku->Jump(2, 0.3f, 0.25f); });
+    FigureGestures(*this, "_touzoku").Jump("JumpTouzoku");
     Handler("ShowTouzokuEmotionDots", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Dots)); });
     Handler("ShowTouzokuEmotionBikkuri", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Bikkuri)); });
     Handler("ShowTouzokuEmotionQuestion", [this] { ShowTouzokuEmotion(static_cast<int>(OnceEmotions::Type::Question)); });

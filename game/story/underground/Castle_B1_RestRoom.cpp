@@ -9,6 +9,7 @@
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/core/StoryVocabulary.hpp"
 
 namespace {
@@ -59,8 +60,8 @@ Castle_B1_RestRoom::Castle_B1_RestRoom() {
         GetItem(ItemName::動力室のカギ);
         CompleteQuest(QuestName::動力室のカギを手に入れた);
     });
-    for (auto type : {OnceEmotions::Type::Bikkuri, OnceEmotions::Type::Sleep, OnceEmotions::Type::Question})
-        Handler(std::string("ShowSoldierEmotion") + OnceEmotions::TypeName(type), [this, type] { _castleSoldier->OnceEmotions()->Show(type); });
+    FigureGestures(*this, "_castleSoldier")
+        .Emotions("ShowSoldierEmotion", {OnceEmotions::Type::Bikkuri, OnceEmotions::Type::Sleep, OnceEmotions::Type::Question});
 }
 
 void Castle_B1_RestRoom::SetKeyShown(bool shown) {

@@ -12,6 +12,7 @@
 #include "game/stage/Events.hpp"
 #include "game/stage/RoomToolkit.hpp"
 #include "game/stage/Rooms.hpp"
+#include "game/stage/StageCommands.hpp"
 #include "game/stage/StageServices.hpp"
 
 namespace {
@@ -57,9 +58,8 @@ Castle_B1_Room_2::Castle_B1_Room_2() {
     Handler("NPCに松明をつける", [this] { NPCに松明をつける(); });
     Handler("ガイコツを調べる", [this] { FlowchartStart(ガイコツ); });
     Handler("血のメモを読む", [this] { CompleteQuest(QuestName::血のメモを読んだ); });
-    Handler("ShowHeroEmotionBikkuri", [this] { _hero->OnceEmotions()->Show(Type::Bikkuri); });
-    Handler("ShowWitchEmotionDots", [this] { _witch->OnceEmotions()->Show(Type::Dots); });
-    Handler("ShowWitchEmotionHirameki", [this] { _witch->OnceEmotions()->Show(Type::Hirameki); });
+    FigureGestures(*this, "_hero").Emotions("ShowHeroEmotion", {Type::Bikkuri});
+    FigureGestures(*this, "_witch").Emotions("ShowWitchEmotion", {Type::Dots, Type::Hirameki});
 
     Handler("GameOver", HandlerEnd::ChangesScene(), [this] {
         GameOver(SceneName::CASTLE_1F_CENTER, CharacterPosition::CASTLE_1F_CENTER_INIT, CharacterDirection::DOWN,
