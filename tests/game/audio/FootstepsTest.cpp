@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/audio/AUDIO.hpp"
-#include "game/audio/Footsteps.hpp"
+#include "game/stage/Footsteps.hpp"
 #include "game/tiles/RoomMap.hpp"
 
 namespace {

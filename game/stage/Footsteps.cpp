@@ -1,4 +1,4 @@
-#include "game/audio/Footsteps.hpp"
+#include "game/stage/Footsteps.hpp"
 
 #include <cmath>
 
