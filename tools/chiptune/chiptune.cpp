@@ -17,6 +17,7 @@
 //       arp=0,4,7 arprate=60   (a cycle of semitones over the note, steps per second)
 //       lp=from[,to,seconds]   (low-pass cutoff in Hz, swept)   trem=depth,rate
 //       detune=cents (a second oscillator, for a fuller tone)   gain=   jitter=semitones (random pitch wander)
+//       pan=-1..1 (left to right; any instrument off the middle makes the file stereo)
 //   macro NAME = mml...        used as $NAME inside voices
 //   voice NAME: mml...         several "voice" lines of the same NAME continue one another
 //
@@ -50,6 +51,7 @@ struct Instrument {
     double lpFrom = 0, lpTo = 0, lpTime = 0;
     double tremDepth = 0, tremRate = 0;
     double detune = 0, gain = 0.3, jitter = 0;
+    double pan = 0;  // -1 left ... 1 right
 };
 
 struct Note {
@@ -114,6 +116,7 @@ Instrument parseInstrument(std::istringstream& in) {
         else if (k == "detune") inst.detune = at(0, 0);
         else if (k == "gain") inst.gain = at(0, 0.3);
         else if (k == "jitter") inst.jitter = at(0, 0);
+        else if (k == "pan") inst.pan = std::clamp(at(0, 0), -1.0, 1.0);
         else fail("unknown instrument setting " + k);
     }
     return inst;
@@ -410,24 +413,25 @@ void removeOffset(std::vector<float>& buf, int rate) {
     }
 }
 
-void writeWav(const std::string& path, const std::vector<int16_t>& pcm, int rate) {
+void writeWav(const std::string& path, const std::vector<int16_t>& pcm, int channels, int rate) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) fail("cannot write " + path);
     auto p32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
     auto p16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
     uint32_t bytes = uint32_t(pcm.size() * 2);
     std::fwrite("RIFF", 1, 4, f); p32(36 + bytes); std::fwrite("WAVEfmt ", 1, 8, f);
-    p32(16); p16(1); p16(1); p32(uint32_t(rate)); p32(uint32_t(rate) * 2); p16(2); p16(16);
+    p32(16); p16(1); p16(uint16_t(channels)); p32(uint32_t(rate)); p32(uint32_t(rate * channels) * 2);
+    p16(uint16_t(2 * channels)); p16(16);
     std::fwrite("data", 1, 4, f); p32(bytes);
     std::fwrite(pcm.data(), 2, pcm.size(), f);
     std::fclose(f);
 }
 
-void writeOgg(const std::string& path, const std::vector<int16_t>& pcm, int rate, double quality,
+void writeOgg(const std::string& path, const std::vector<int16_t>& pcm, int channels, int rate, double quality,
               int64_t loopStart, int64_t loopLength) {
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, rate, float(quality)) != 0) fail("the Vorbis encoder refused the settings");
+    if (vorbis_encode_init_vbr(&vi, channels, rate, float(quality)) != 0) fail("the Vorbis encoder refused the settings");
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "ENCODER", "kestrune chiptune");
@@ -456,12 +460,13 @@ void writeOgg(const std::string& path, const std::vector<int16_t>& pcm, int rate
     size_t pos = 0;
     bool eos = false;
     while (!eos) {
-        size_t n = std::min<size_t>(4096, pcm.size() - pos);
+        size_t n = std::min<size_t>(4096, pcm.size() / size_t(channels) - pos);
         if (n == 0) {
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buf = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i) buf[0][i] = pcm[pos + i] / 32768.0f;
+            for (size_t i = 0; i < n; ++i)
+                for (int c = 0; c < channels; ++c) buf[c][i] = pcm[(pos + i) * size_t(channels) + size_t(c)] / 32768.0f;
             vorbis_analysis_wrote(&vd, int(n));
             pos += n;
         }
@@ -502,49 +507,73 @@ int run(const std::string& scorePath, const std::string& outPath) {
         beats = std::max(beats, b);
     }
     double spb = 60.0 / sc.tempo;
-    std::vector<float> mix;
+    // Notes are rendered per pan position and mixed into the two sides; a score whose instruments
+    // all stand in the middle stays mono.
+    std::map<double, std::vector<float>> byPan;
+    size_t len = 0;
     int64_t loopLen = 0, pre = 0;
     if (sc.loop) {
         // Three passes back to back; the middle one has the tails of the pass before it, so it joins
         // itself. Keep it with a little on either side, so the decoder's edges fall outside the loop.
         loopLen = int64_t(std::llround(beats * spb * sc.rate));
         pre = std::min<int64_t>(4096, loopLen / 2);
-        mix.assign(size_t(loopLen * 3), 0.0f);
-        for (int pass = 0; pass < 3; ++pass)
-            for (const Note& n : notes) renderNote(n, sc.rate, mix, pass * loopLen + int64_t(std::llround(n.start * sc.rate)));
-        applyEcho(mix, sc);
-        removeOffset(mix, sc.rate);  // settled by the middle pass, so the loop still joins itself
-        mix = std::vector<float>(mix.begin() + (loopLen - pre), mix.begin() + (2 * loopLen + pre));
+        len = size_t(loopLen * 3);
     } else {
         double end = 0;
         for (const Note& n : notes) end = std::max(end, n.start + n.gate + n.inst->r);
         end += sc.echoTime > 0 ? sc.echoTime * 6 : 0;
-        mix.assign(size_t(end * sc.rate) + 1, 0.0f);
-        for (const Note& n : notes) renderNote(n, sc.rate, mix, int64_t(std::llround(n.start * sc.rate)));
+        len = size_t(end * sc.rate) + 1;
+    }
+    for (const Note& n : notes) {
+        auto& buf = byPan[n.inst->pan];
+        if (buf.empty()) buf.assign(len, 0.0f);
+        int64_t at = int64_t(std::llround(n.start * sc.rate));
+        for (int pass = 0; pass < (sc.loop ? 3 : 1); ++pass) renderNote(n, sc.rate, buf, pass * loopLen + at);
+    }
+    bool stereo = byPan.size() > 1 || (!byPan.empty() && byPan.begin()->first != 0);
+    std::vector<std::vector<float>> sides(stereo ? 2 : 1, std::vector<float>(len, 0.0f));
+    for (auto& [pan, buf] : byPan) {
+        // balance: the middle at full level on both sides, a hard pan on one side only
+        float gain[2] = {float(std::min(1.0, 1 - pan)), float(std::min(1.0, 1 + pan))};
+        for (size_t c = 0; c < sides.size(); ++c)
+            for (size_t k = 0; k < len; ++k) sides[c][k] += buf[k] * (stereo ? gain[c] : 1.0f);
+        buf.clear();
+        buf.shrink_to_fit();
+    }
+    for (auto& mix : sides) {
         applyEcho(mix, sc);
-        removeOffset(mix, sc.rate);
+        removeOffset(mix, sc.rate);  // for a loop, settled by the middle pass: the loop still joins itself
+        if (sc.loop) mix = std::vector<float>(mix.begin() + (loopLen - pre), mix.begin() + (2 * loopLen + pre));
+    }
+    if (!sc.loop) {
         // drop a silent tail and fade the last few milliseconds
-        size_t last = mix.size();
-        while (last > 0 && std::abs(mix[last - 1]) < 1e-4f) --last;
-        mix.resize(std::max<size_t>(last, 1));
-        size_t fade = std::min<size_t>(mix.size(), size_t(sc.rate / 200));
-        for (size_t k = 0; k < fade; ++k) mix[mix.size() - 1 - k] *= float(k) / float(fade);
+        size_t last = len;
+        auto silent = [&](size_t k) { return std::all_of(sides.begin(), sides.end(), [k](auto& m) { return std::abs(m[k]) < 1e-4f; }); };
+        while (last > 0 && silent(last - 1)) --last;
+        for (auto& mix : sides) {
+            mix.resize(std::max<size_t>(last, 1));
+            size_t fade = std::min<size_t>(mix.size(), size_t(sc.rate / 200));
+            for (size_t k = 0; k < fade; ++k) mix[mix.size() - 1 - k] *= float(k) / float(fade);
+        }
     }
     double peak = 0;
-    for (float v : mix) peak = std::max(peak, double(std::abs(v)));
+    for (auto& mix : sides)
+        for (float v : mix) peak = std::max(peak, double(std::abs(v)));
     double g = sc.normalize > 0 && peak > 0 ? sc.normalize / peak : sc.gain;
-    std::vector<int16_t> pcm(mix.size());
+    const size_t frames = sides[0].size(), ch = sides.size();
+    std::vector<int16_t> pcm(frames * ch);
     int clipped = 0;
-    for (size_t k = 0; k < mix.size(); ++k) {
-        double v = mix[k] * g;
-        if (std::abs(v) > 1) ++clipped, v = std::clamp(v, -1.0, 1.0);
-        pcm[k] = int16_t(std::lrint(v * 32767));
-    }
+    for (size_t k = 0; k < frames; ++k)
+        for (size_t c = 0; c < ch; ++c) {
+            double v = sides[c][k] * g;
+            if (std::abs(v) > 1) ++clipped, v = std::clamp(v, -1.0, 1.0);
+            pcm[k * ch + c] = int16_t(std::lrint(v * 32767));
+        }
     if (clipped) std::fprintf(stderr, "chiptune: %s: %d samples clipped\n", scorePath.c_str(), clipped);
     if (outPath.size() > 4 && outPath.substr(outPath.size() - 4) == ".ogg")
-        writeOgg(outPath, pcm, sc.rate, sc.quality, pre, loopLen);
+        writeOgg(outPath, pcm, int(ch), sc.rate, sc.quality, pre, loopLen);
     else
-        writeWav(outPath, pcm, sc.rate);
+        writeWav(outPath, pcm, int(ch), sc.rate);
     return 0;
 }
 

@@ -46,9 +46,10 @@ Stored readStored(const std::filesystem::path& file) {
         if (kv.rfind("LOOPSTART=", 0) == 0) st.loopStart = std::stoll(kv.substr(10));
         if (kv.rfind("LOOPLENGTH=", 0) == 0) st.loopLength = std::stoll(kv.substr(11));
     }
-    st.all.resize(stb_vorbis_stream_length_in_samples(v));
-    int got = stb_vorbis_get_samples_short_interleaved(v, 1, st.all.data(), int(st.all.size()));
-    st.all.resize(size_t(std::max(got, 0)));
+    int channels = stb_vorbis_get_info(v).channels;
+    st.all.resize(size_t(stb_vorbis_stream_length_in_samples(v)) * size_t(channels));
+    int got = stb_vorbis_get_samples_short_interleaved(v, channels, st.all.data(), int(st.all.size()));
+    st.all.resize(size_t(std::max(got, 0)) * size_t(channels));
     stb_vorbis_close(v);
     return st;
 }
@@ -138,22 +139,31 @@ TEST(AudioClips, MusicLoopsLongEnoughAndJoinsItsStart) {
     for (const auto& [name, clip] : folder("Audio/BGM")) {
         SCOPED_TRACE(name);
         EXPECT_GE(clip->length(), longest.count(name) ? longest.at(name) : 40.0);
-        ASSERT_EQ(clip->channels(), 1);
+        // the long tracks spread their accompaniment to the sides
+        ASSERT_EQ(clip->channels(), longest.count(name) ? 2 : 1);
+        const size_t ch = size_t(clip->channels());
         const auto& loop = clip->samples();
         Stored st = readStored(clip->file());
         ASSERT_GT(st.loopStart, 1000);
         ASSERT_EQ(st.loopLength, clip->frames());
-        ASSERT_GE(int64_t(st.all.size()), st.loopStart * 2 + st.loopLength);
-        const int16_t* inFile = st.all.data() + st.loopStart;
+        ASSERT_GE(int64_t(st.all.size()), (st.loopStart * 2 + st.loopLength) * int64_t(ch));
+        const int16_t* inFile = st.all.data() + st.loopStart * int64_t(ch);
         ASSERT_TRUE(std::equal(loop.begin(), loop.end(), inFile)) << "the clip is exactly the loop";
 
-        size_t roll = size_t(st.loopStart), n = loop.size();
+        size_t roll = size_t(st.loopStart) * ch, n = loop.size();
         EXPECT_LT(difference(inFile + n, loop.data(), roll), 0.3) << "after the end comes the start";
         EXPECT_LT(difference(inFile - roll, loop.data() + n - roll, roll), 0.3) << "before the start comes the end";
         size_t window = size_t(clip->sampleRate() / 50);
         double whole = rms(loop, 0, n);
         EXPECT_GT(rms(loop, n - window, window), 0.05 * whole) << "no gap at the end";
         EXPECT_GT(rms(loop, 0, window), 0.05 * whole) << "no gap at the start";
+        if (ch == 2) {  // the sides really differ, and neither is near silent
+            std::vector<int16_t> left(n / 2), right(n / 2);
+            for (size_t k = 0; k < n / 2; ++k) left[k] = loop[2 * k], right[k] = loop[2 * k + 1];
+            EXPECT_GT(difference(left.data(), right.data(), left.size()), 0.05);  // 0 for a mono track copied twice
+            EXPECT_GT(rms(left, 0, left.size()), 0.5 * rms(right, 0, right.size()));
+            EXPECT_GT(rms(right, 0, right.size()), 0.5 * rms(left, 0, left.size()));
+        }
     }
 }
 
