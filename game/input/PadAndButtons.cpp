@@ -54,7 +54,8 @@ void VirtualPad::SetCellSprite(Position p, bool pressed) {
 }
 
 void VirtualPad::OnInputChanged() {
-    if (_input.x == 0 && _input.y == 0) return;
+    // Let go (a key released, the finger off): no cell stays lit.
+    if (_input.x == 0 && _input.y == 0) return HighlightReset();
     Position cell = CellFromInput(_input);
     if (cell != _currentPosition) SetCellSprite(_currentPosition, false);
     _currentPosition = cell;
@@ -65,6 +66,11 @@ void VirtualPad::HighlightReset() {
     if (_currentPosition != Position::CENTER) SetCellSprite(_currentPosition, false);
     _currentPosition = Position::CENTER;
     SetCellSprite(Position::CENTER, false);
+}
+
+void VirtualPad::ResetHandle() {
+    Joystick::ResetHandle();
+    HighlightReset();
 }
 
 void VirtualPad::onPointerUp(const ke::PointerEvent& e) {

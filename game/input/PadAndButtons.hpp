@@ -31,6 +31,8 @@ public:
     void InitializeHandlePosition();
     void start() override;
     void onPointerUp(const ke::PointerEvent& e) override;
+    // Every way of letting go (the finger, a released key, a hidden pad) puts the lit cell out.
+    void ResetHandle() override;
 
 protected:
     void OnInputChanged() override;

@@ -188,6 +188,32 @@ TEST_F(Controllers, FixedStickAndPadTakeTouchesOnTheirBase) {
     }
 }
 
+// On the nine-cell pad each direction key lights its cell, and none stays lit once it is let go.
+TEST_F(Controllers, PadCellsLightWithTheKeysAndGoOutOnRelease) {
+    cm->Inactive();
+    cm->ChangeController(C::VirtualPad);
+    cm->Active();
+    harness::Frames(16);
+    auto* pad = static_cast<VirtualPad*>(cm->CurrentJoystick());
+    using P = VirtualPad::Position;
+    struct Case {
+        std::vector<int32_t> keys;
+        P cell;
+    };
+    const Case cases[] = {{{SDLK_LEFT}, P::LEFT}, {{SDLK_UP, SDLK_RIGHT}, P::UP_RIGHT}, {{SDLK_s}, P::DOWN}};
+    auto& in = ke::Input::instance();
+    for (const Case& c : cases) {
+        for (int32_t k : c.keys) in.keyDown(k);
+        harness::Frames(3);
+        EXPECT_EQ(pad->CurrentPosition(), c.cell);
+        EXPECT_EQ(pad->ImageList()[static_cast<size_t>(c.cell)]->region.src, ke::uiRegion("pad_centre_pressed").src);
+        for (int32_t k : c.keys) in.keyUp(k);
+        harness::Frames(3);
+        EXPECT_EQ(pad->CurrentPosition(), P::CENTER);
+        for (auto* img : pad->ImageList()) EXPECT_EQ(img->region.src, ke::uiRegion("pad_centre").src);
+    }
+}
+
 TEST_F(Controllers, KeysDriveTheSameStickAndStopWhenItIsHidden) {
     auto& in = ke::Input::instance();
     in.keyDown(SDLK_LEFT);
