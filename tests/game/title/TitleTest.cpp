@@ -210,17 +210,20 @@ TEST_F(Title, ResetClearsBothRecordsAndLogsTheEmptyProgress) {
 
 TEST_F(Title, AJumpToARoomNotInTheBuildSaysSoAndStaysOnTheTitle) {
     CloseFirstLaunchWindow();
-    const TitleSceneManager::TestJump* missing = nullptr;
-    for (auto& j : TitleSceneManager::TestJumps())
-        if (!ke::SceneManager::instance().hasScene(j.scene)) missing = &j;
-    if (!missing) GTEST_SKIP() << "every room is in the build";
+    // Every room is in the game now: take one out, as a build without it would be.
+    auto& scenes = ke::SceneManager::instance();
+    const TitleSceneManager::TestJump& missing = TitleSceneManager::TestJumps().back();
+    ke::SceneBuilder builder = scenes.unregisterScene(missing.scene);
+    ASSERT_TRUE(builder) << missing.scene;
     ASSERT_TRUE(Press("PushTestModeButton"));
-    ASSERT_TRUE(Press("PushTestTransitionButton", missing->name));
-    EXPECT_NE(title().Message().find(std::string("「") + missing->place + "」"), std::string::npos) << title().Message();
+    ASSERT_TRUE(Press("PushTestTransitionButton", missing.name));
+    EXPECT_NE(title().Message().find(std::string("「") + missing.place + "」"), std::string::npos) << title().Message();
     harness::Frames(60);
     EXPECT_FALSE(TransitionManager::Instance()->IsFade());
     EXPECT_FLOAT_EQ(TransitionManager::Instance()->CoverAlpha(), 0.0f);
+    EXPECT_TRUE(scenes.isLoaded("Title"));
     EXPECT_TRUE(Press("PushTestPanelCloseButton")) << "the title still answers";
+    scenes.registerScene(missing.scene, std::move(builder));
 }
 
 // "はじめから" (and yes to the overwrite) into a first scene this build lacks: the saved game, the
