@@ -310,16 +310,12 @@ void Stage::FlowchartStart(const Block& block, TalkOptions options) {
 void Stage::FlowchartStartedAction(bool changeDir) {
     auto* p = Player();
     if (p) p->Inactive();
-    if (auto* cm = ControllerManager::InstanceIfPresent()) {
-        cm->Inactive();
-        cm->Invisible();
-    }
+    HideControls();
     EventManager::Instance()->SetIsDuringEvent(true);
     if (p) {
         p->SleepCollision();
         p->RoopEmotions()->Hide();
     }
-    HideBars();
     if (changeDir) EventManager::Instance()->ChangeNPCDirectionToPlayer();
 }
 
@@ -362,6 +358,14 @@ void Stage::ReachingEventStart() {
     if (auto* p = Player()) p->Inactive();
     if (auto* cm = ControllerManager::InstanceIfPresent()) cm->Inactive();
     EventManager::Instance()->SetIsDuringEvent(true);
+    HideBars();
+}
+
+void Stage::HideControls() {
+    if (auto* cm = ControllerManager::InstanceIfPresent()) {
+        cm->Inactive();
+        cm->Invisible();
+    }
     HideBars();
 }
 

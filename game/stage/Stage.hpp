@@ -101,6 +101,8 @@ public:
     void DeactivateAfterEvent();
     void ReachingEventStart();
     void InitializeUiPosition();
+    // Nobody plays for now: the on-screen controller inactive and unseen, the header and footer hidden.
+    void HideControls();
 
     // --- progress ---
     bool HasCompletedQuest(const std::string& name) const;

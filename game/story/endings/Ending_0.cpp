@@ -15,10 +15,6 @@
 
 namespace {
 using Emotion = OnceEmotions::Type;
-
-void Balloon(Npc& who, Emotion type, bool sound) {
-    if (auto* e = who.OnceEmotions()) e->Show(type, sound);
-}
 }  // namespace
 
 Ending_0::Ending_0() {
@@ -47,20 +43,20 @@ ke::Task Ending_0::王様移動() {
 }
 
 void Ending_0::全員驚き() {
-    Balloon(*_daijin, Emotion::Bikkuri, true);
+    FigureEmotion(*_daijin, Emotion::Bikkuri, true);
     for (auto* who : {_hero.get(), _fighter.get(), _witch.get()}) who->Jump(1, 0.3f, 0.25f);
-    for (auto* who : {_soldier0.get(), _soldier3.get(), _soldier4.get()}) Balloon(*who, Emotion::Bikkuri, false);
+    for (auto* who : {_soldier0.get(), _soldier3.get(), _soldier4.get()}) FigureEmotion(*who, Emotion::Bikkuri, false);
     for (auto* who : {_soldier1.get(), _soldier2.get(), _soldier5.get()}) who->Jump(1, 0.3f, 0.25f);
 }
 
 ke::Task Ending_0::祝福() {
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->PlaySE(AUDIO::SE_EFFECT_CHEER);
-    for (auto* who : {_daijin.get(), _soldier0.get(), _soldier3.get(), _soldier4.get()}) Balloon(*who, Emotion::Find, true);
+    for (auto* who : {_daijin.get(), _soldier0.get(), _soldier3.get(), _soldier4.get()}) FigureEmotion(*who, Emotion::Find, true);
     co_await ke::wait(2);
     エンディング1へ();  // the cover closes while the cheering goes on
-    for (auto* who : {_soldier1.get(), _soldier2.get(), _soldier5.get()}) Balloon(*who, Emotion::Find, true);
+    for (auto* who : {_soldier1.get(), _soldier2.get(), _soldier5.get()}) FigureEmotion(*who, Emotion::Find, true);
     co_await ke::wait(2);
-    for (auto* who : {_daijin.get(), _soldier0.get(), _soldier3.get(), _soldier4.get()}) Balloon(*who, Emotion::Find, true);
+    for (auto* who : {_daijin.get(), _soldier0.get(), _soldier3.get(), _soldier4.get()}) FigureEmotion(*who, Emotion::Find, true);
 }
 
 void Ending_0::エンディング1へ() {

@@ -247,7 +247,7 @@ ke::Task Courtyard::ワインに引火する() {
 // --- the battle ----------------------------------------------------------------------------------
 
 void Courtyard::脱獄したシグルド準備() {
-    Prologue::HideControls();
+    HideControls();
     // The fighter comes out where the way back into the pillar lies; it opens after the battle.
     _pillarEntranceTransitionEvent->setActive(false);
     if (auto* p = Player()) {

@@ -38,7 +38,7 @@ ke::Task Opening_Courtyard::Enter() {
         _sunLight = &Prologue::AddSunlight(*Effects());
         _sunLight->getComponent<SunLight>()->SetAlpha(1);
     }
-    Prologue::HideControls();
+    HideControls();
     Prologue::CameraAt(_cameraStartPosition.get());
     // The reveal (5 s) and the camera's way down (10 s) overlap.
     TransitionManager::Instance()->FadeOut(5);

@@ -44,7 +44,7 @@ Opening_Jail::Opening_Jail() {
 
 ke::Task Opening_Jail::Enter() {
     BuildTutorial();
-    Prologue::HideControls();  // the bars come with control: from the panel's OK button, or never
+    HideControls();  // the bars come with control: from the panel's OK button, or never
     // The cell is shut at the start of each visit.
     if (_openedDoor) _openedDoor->setActive(false);
     if (_closedDoor) _closedDoor->setActive(true);

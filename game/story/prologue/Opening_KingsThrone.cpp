@@ -18,7 +18,7 @@ Opening_KingsThrone::Opening_KingsThrone() {
 }
 
 ke::Task Opening_KingsThrone::Enter() {
-    Prologue::HideControls();
+    HideControls();
     Prologue::CameraAt(_cameraPosition.get());
     co_await FadeOut(3);
     co_await Phase_0();

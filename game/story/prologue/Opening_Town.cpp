@@ -47,7 +47,7 @@ ke::Task Opening_Town::Enter() {
     // Sigurd in his armour; the undressed figure and the armour on the stall come later.
     if (_nakedFighter) _nakedFighter->SetActive(false);
     if (_yoroi) _yoroi->setActive(false);
-    Prologue::HideControls();
+    HideControls();
     Prologue::CameraAt(_cameraStartPosition.get());
     // The camera's way up, the walk-in and the reveal start together.
     Prologue::CameraTo(_cameraStopPosition_0.get(), 5);

@@ -8,22 +8,13 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/core/TransitionManager.hpp"
-#include "game/input/ControllerManager.hpp"
 #include "game/stage/EventManager.hpp"
-#include "game/stage/StageServices.hpp"
+#include "game/stage/StageCommands.hpp"
 
 namespace Prologue {
 
-void HideControls() {
-    if (auto* cm = ControllerManager::InstanceIfPresent()) {
-        cm->Inactive();
-        cm->Invisible();
-    }
-    if (auto& ui = StageServices::Get(); ui.hideBars) ui.hideBars();
-}
-
 void Balloon(Npc* who, Emotion type, bool sound) {
-    if (who && who->OnceEmotions()) who->OnceEmotions()->Show(type, sound);
+    if (who) FigureEmotion(*who, type, sound);
 }
 
 void CutTo(const char* scene, ke::Vec2 arrival, CharacterDirection facing, float musicFade, float duration, float interval) {

@@ -1,6 +1,6 @@
 #pragma once
-// What the watched scenes of the prologue share: no stick and no bars while they play, balloons
-// with or without their sound, and the covered cut on to the next scene of the chain.
+// What the watched scenes of the prologue share: balloons with or without their sound, and the
+// covered cut on to the next scene of the chain.
 #include "engine/core/Math.hpp"
 #include "game/characters/Emotions.hpp"
 #include "game/core/CharacterDirection.hpp"
@@ -13,9 +13,6 @@ class GameObject;
 namespace Prologue {
 
 using Emotion = OnceEmotions::Type;
-
-// The on-screen controller inactive and invisible, the header and the footer hidden.
-void HideControls();
 
 // A balloon over the figure (nothing when the map lacks it).
 void Balloon(Npc* who, Emotion type, bool sound = true);

@@ -13,12 +13,10 @@
 #include "game/core/StoryVocabulary.hpp"
 #include "game/core/Transition.hpp"
 #include "game/core/TransitionManager.hpp"
-#include "game/input/ControllerManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/RoomObjects.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/stage/StageServices.hpp"
 #include "game/ui/StoryCanvas.hpp"
 
 namespace {
@@ -155,11 +153,7 @@ void Castle_3F_KingsRoom::聖水を使った後から始める準備() {
     if (auto* audio = AudioManager::InstanceIfPresent()) audio->StopBGM(1);
     auto* cam = CameraController::InstanceIfPresent();
     if (cam) cam->DestroyTargetInfo();
-    if (auto* cm = ControllerManager::InstanceIfPresent()) {
-        cm->Inactive();
-        cm->Invisible();
-    }
-    if (auto& ui = StageServices::Get(); ui.hideBars) ui.hideBars();
+    HideControls();
     InitializeUiPosition();
     ShowParty();
     _king->SetActive(false);

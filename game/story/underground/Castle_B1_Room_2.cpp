@@ -8,12 +8,10 @@
 #include "game/characters/Player.hpp"
 #include "game/core/StoryVocabulary.hpp"
 #include "game/core/Transition.hpp"
-#include "game/input/ControllerManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/stage/RoomToolkit.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/stage/StageServices.hpp"
 
 namespace {
 void PlaySe(const char* name) {
@@ -80,11 +78,7 @@ ke::Task Castle_B1_Room_2::Enter() {
         co_return;
     }
     // The battle: the party walks in as figures; nobody plays until it is over.
-    if (auto* cm = ControllerManager::InstanceIfPresent()) {
-        cm->Inactive();
-        cm->Invisible();
-    }
-    if (auto& ui = StageServices::Get(); ui.hideBars) ui.hideBars();
+    HideControls();
     if (auto* p = Player()) {
         p->Inactive();
         p->SetActive(false);
