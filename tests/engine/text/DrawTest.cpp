@@ -232,7 +232,9 @@ TEST_F(TextDraw, SayLinesBreakTheSameOnEveryScreen) {
             std::vector<std::string> lines = l.lineTexts();
             EXPECT_EQ(lines, c.lines) << c.text << " on " << w << " x " << h;
             for (const std::string& line : lines)
-                if (lines.size() > 1) EXPECT_GT(utf8::decode(line).size(), 2u) << line << " alone on a line";
+                if (lines.size() > 1) {
+                    EXPECT_GT(utf8::decode(line).size(), 2u) << line << " alone on a line";
+                }
             // Drawn within the width on this screen too.
             EXPECT_LE(TextSystem::instance().measure(c.text, s, width, r).x, width + 0.5f) << c.text << " on " << w;
         }

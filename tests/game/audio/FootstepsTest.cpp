@@ -81,7 +81,9 @@ TEST(Footsteps, StepsFollowTheFeet) {
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(alternates) << "left and right feet sound a little different";
-        if (c.steps) EXPECT_LT(first, 15) << "the first step of a walk comes at once";
+        if (c.steps) {
+            EXPECT_LT(first, 15) << "the first step of a walk comes at once";
+        }
     }
 }
 
