@@ -781,8 +781,13 @@ void Renderer::drawScreenNineSlice(const TextureRegion& region, Rect dst, int bo
     float bd = b * pixelScale;
     float sx[4] = {0, static_cast<float>(b), static_cast<float>(s.w - b), static_cast<float>(s.w)};
     float sy[4] = {0, static_cast<float>(b), static_cast<float>(s.h - b), static_cast<float>(s.h)};
-    float dx[4] = {dst.x, dst.x + bd, dst.x + dst.w - bd, dst.x + dst.w};
-    float dy[4] = {dst.y, dst.y + bd, dst.y + dst.h - bd, dst.y + dst.h};
+    // Each edge lands on a whole window pixel once, shared by the pieces on either side of it:
+    // rounding every piece's place and size on its own leaves a pixel of what lies under the frame
+    // showing between two pieces whenever the screen's scale is not a whole number.
+    auto snapX = [this](float x) { return (std::round(x * _refScale + _refOrigin.x) - _refOrigin.x) / _refScale; };
+    auto snapY = [this](float y) { return (std::round(y * _refScale + _refOrigin.y) - _refOrigin.y) / _refScale; };
+    float dx[4] = {snapX(dst.x), snapX(dst.x + bd), snapX(dst.x + dst.w - bd), snapX(dst.x + dst.w)};
+    float dy[4] = {snapY(dst.y), snapY(dst.y + bd), snapY(dst.y + dst.h - bd), snapY(dst.y + dst.h)};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             TextureRegion part{region.texture, {s.x + static_cast<int>(sx[i]), s.y + static_cast<int>(sy[j]),

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -417,6 +418,71 @@ TEST_F(SpriteDraw, SeeThroughScreenArtBlendsAsSdlBlendsItsBlowUp) {
     EXPECT_GT(changed, TW * K * TH * K / 2) << "the art shows";
     SDL_FreeSurface(art);
     SDL_FreeSurface(ground);
+}
+
+// A framed button or window stretched by a scale that is not whole: the pieces of the frame meet
+// on the same window pixel, so nothing of what lies under it shows between them as a line.
+TEST_F(SpriteDraw, FramesHaveNoSeamsAtAnyScreenScale) {
+    Renderer& r = Renderer::instance();
+    const uint32_t underPx = 255u | 255u << 16;
+    struct Frame {
+        const char* name;
+        int border;
+        int in[4];  // art pixels from the left, top, right and bottom edge to the art's one-colour inside
+    };
+    // The button's inside crosses the pieces' edges; the window's is its middle piece.
+    const Frame frames[] = {{"button_normal", 5, {2, 2, 2, 3}}, {"window_dark", 5, {5, 5, 5, 5}}};
+    const Rect places[] = {{868, 351, 148, 148}, {120, 1310, 500, 148}, {120.5f, 333.3f, 1040, 1561}, {7, 9, 173, 97}};
+    for (auto [w, h] : {std::pair{1080, 2400}, {1080, 2340}, {1536, 2048}, {640, 960}}) {
+        SDL_SetWindowSize(window, w, h);
+        for (const Frame& f : frames) {
+            const SpriteFrame* art = Atlases::findFrame(f.name);
+            ASSERT_NE(art, nullptr) << f.name;
+            for (const Rect& place : places) {
+                r.beginFrame(false);
+                r.endWorldPass();
+                r.fillScreen({-400, -400, 2080, 2720}, Color::rgb8(255, 0, 255));
+                r.drawScreenNineSlice(art->region, place, f.border, 8, Color::white());
+                std::vector<uint8_t> px;
+                int pw = 0, ph = 0;
+                ASSERT_TRUE(r.readPixels(px, pw, ph));
+                r.present();
+                ASSERT_EQ(pw, w);
+                auto at = [&](int x, int y) {
+                    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                };
+                // Window pixels from `l`, `t`, `rt`, `b` art pixels in from the frame's edges, one
+                // window pixel further in where an art pixel's edge falls inside a window pixel.
+                auto inside = [&](float l, float t, float rt, float b) {
+                    Vec2 a = r.referenceToWindow({place.x + l * 8, place.y + t * 8});
+                    Vec2 z = r.referenceToWindow({place.x + place.w - rt * 8, place.y + place.h - b * 8});
+                    return IRect{int(std::ceil(a.x)), int(std::ceil(a.y)), int(z.x) - int(std::ceil(a.x)),
+                                 int(z.y) - int(std::ceil(a.y))};
+                };
+                auto count = [&](IRect box, const std::function<bool(uint32_t)>& bad) {
+                    int n = 0;
+                    for (int y = box.y; y < box.y + box.h; ++y)
+                        for (int x = box.x; x < box.x + box.w; ++x) n += bad(at(x, y));
+                    return n;
+                };
+                std::string where = std::string(f.name) + " at " + std::to_string(place.x) + "," + std::to_string(place.y) +
+                                    " on " + std::to_string(w) + "x" + std::to_string(h);
+                // Less its outermost art pixel (the rounded corners), the frame covers all it spans.
+                IRect body = inside(1, 1, 1, 1);
+                EXPECT_EQ(count(body, [&](uint32_t c) { return c == underPx; }), 0) << where;
+                IRect middle = inside(f.in[0], f.in[1], f.in[2], f.in[3]);
+                middle = {middle.x + 1, middle.y + 1, middle.w - 2, middle.h - 2};
+                ASSERT_GT(middle.w, 0) << where;
+                const uint32_t one = at(middle.x, middle.y);
+                EXPECT_EQ(count(middle, [&](uint32_t c) { return c != one; }), 0) << where << ": the inside is one colour";
+            }
+        }
+    }
+    SDL_SetWindowSize(window, WW, WH);
+    r.beginFrame();
+    r.endWorldPass();
+    r.present();
 }
 
 TEST_F(SpriteDraw, AnimatedPropsStartInTheirFirstStateAndPlayOthers) {
