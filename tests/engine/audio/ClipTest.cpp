@@ -132,15 +132,15 @@ TEST(AudioClips, EveryClipIsCentredAndPeaksNearItsLevel) {
 // as the music was composed to run on. The loop joins end to start when what follows the end is
 // the start (and what precedes the start is the end), with no silence at the joint. The file is
 // lossy: two encodings of the same music differ by about a tenth; unrelated music by more than one.
-// The tracks a player hears longest (the castle, the underground, the courtyard) run a minute and
-// a half before they come round; the rest at least forty seconds.
+// Every track (the rooms', the title's, the battle's, the ending's: each heard for a minute or more)
+// runs at least a minute and a half before it comes round, and spreads its accompaniment to the sides.
 TEST(AudioClips, MusicLoopsLongEnoughAndJoinsItsStart) {
-    const std::map<std::string, double> longest = {{"Castle", 90.0}, {"B1", 90.0}, {"Courtyard", 90.0}};
-    for (const auto& [name, clip] : folder("Audio/BGM")) {
+    const auto bgm = folder("Audio/BGM");
+    EXPECT_EQ(bgm.size(), 7u) << "the seven tracks of the game";
+    for (const auto& [name, clip] : bgm) {
         SCOPED_TRACE(name);
-        EXPECT_GE(clip->length(), longest.count(name) ? longest.at(name) : 40.0);
-        // the long tracks spread their accompaniment to the sides
-        ASSERT_EQ(clip->channels(), longest.count(name) ? 2 : 1);
+        EXPECT_GE(clip->length(), 90.0);
+        ASSERT_EQ(clip->channels(), 2);
         const size_t ch = size_t(clip->channels());
         const auto& loop = clip->samples();
         Stored st = readStored(clip->file());
