@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/Driver.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 
 namespace {
 using R = Driver::Result;

@@ -17,7 +17,7 @@
 #include "game/stage/Events.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 
 namespace {
 using R = Driver::Result;

@@ -7,9 +7,9 @@
 #include "app/Driver.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/StateDump.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/hints/HintManager.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/ConfigManager.hpp"
 #include "game/ui/MenuController.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "app/Driver.hpp"
 #include "engine/core/Log.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/UIManager.hpp"
 
 namespace {

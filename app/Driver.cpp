@@ -11,10 +11,10 @@
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/StateDump.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 

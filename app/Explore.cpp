@@ -16,7 +16,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/FrozenWatch.hpp"

@@ -17,13 +17,13 @@
 #include "engine/platform/App.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/FrozenWatch.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 
 namespace {
 constexpr double SOFT_LOCK_SECONDS = 60.0;

@@ -21,10 +21,10 @@
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/save/DataDirectory.hpp"
 #include "game/characters/PlayerManager.hpp"
 

@@ -13,7 +13,7 @@
 #include "engine/platform/App.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/Game.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/dialogue/MenuDialogExtension.hpp"

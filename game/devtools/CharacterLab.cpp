@@ -15,7 +15,7 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/SceneRegistry.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"

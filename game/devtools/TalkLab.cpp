@@ -12,7 +12,7 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/Player.hpp"
 #include "game/core/SceneRegistry.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/dialogue/TalkManager.hpp"
 #include "game/input/ControllerManager.hpp"

@@ -18,7 +18,7 @@
 #include "game/characters/Player.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/save/SaveDataManager.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 
 namespace {

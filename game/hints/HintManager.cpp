@@ -5,9 +5,9 @@
 #include "game/core/StateDump.hpp"
 #include "game/services/AnalyticsManager.hpp"
 #include "game/services/Platform.hpp"
-#include "game/ui/ButtonRegistry.hpp"
-#include "game/ui/PlayServices.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
+#include "game/core/PlayServices.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 void PlaySe(const char* name) {

@@ -6,7 +6,7 @@
 
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Scene.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/input/Joystick.hpp"
 #include "game/input/PadAndButtons.hpp"

@@ -12,7 +12,7 @@
 #include "engine/scene/Scene.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/core/Assets.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"

@@ -5,11 +5,11 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StageServices.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/GameOverManager.hpp"
 
 std::string FrozenPlayerWatch::Observe(double now, const Reading& r, double limit) {

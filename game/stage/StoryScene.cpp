@@ -9,9 +9,9 @@
 #include "game/characters/CharacterFactory.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Assets.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/SceneRegistry.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/RoomObjects.hpp"
@@ -19,8 +19,8 @@
 #include "game/services/Services.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/tiles/RoomMap.hpp"
-#include "game/ui/PlayServices.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/core/PlayServices.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 namespace {
 std::map<std::string, StorySceneFactory>& factories() {

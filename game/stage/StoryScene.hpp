@@ -23,7 +23,7 @@
 //
 // The scene is built like a room: the map assets/maps/<Scene>.tmj when there is one (its tiles,
 // characters and props), then the siblings "Characters", "Objects", "Effects", the "Flowchart"
-// object, a story canvas (game/ui/StoryCanvas.hpp) and the script, whose Build adds the rest.
+// object, a story canvas (game/widgets/StoryCanvas.hpp) and the script, whose Build adds the rest.
 #include <functional>
 #include <map>
 #include <string>

@@ -9,10 +9,10 @@
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/BuildSettings.hpp"
 #include "game/services/Platform.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/MenuController.hpp"
-#include "game/ui/PlayServices.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/core/PlayServices.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 void PlaySe(const char* name) {

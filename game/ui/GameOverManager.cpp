@@ -5,7 +5,7 @@
 #include "engine/core/Time.hpp"
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/services/AnalyticsManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/characters/PlayerManager.hpp"

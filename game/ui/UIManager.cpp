@@ -14,11 +14,11 @@
 #include "game/input/PadAndButtons.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/StageServices.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/ConfigManager.hpp"
 #include "game/ui/MenuController.hpp"
-#include "game/ui/PlayServices.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/core/PlayServices.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 void RegisterUiLab();
 

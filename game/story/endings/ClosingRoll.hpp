@@ -8,7 +8,7 @@
 #include "engine/scene/GameObject.hpp"
 #include "engine/ui/UI.hpp"
 #include "game/characters/Character.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 class Npc;
 

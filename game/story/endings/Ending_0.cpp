@@ -7,7 +7,7 @@
 #include "game/characters/Npc.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"

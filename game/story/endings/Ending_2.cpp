@@ -2,9 +2,9 @@
 
 #include "game/characters/Emotions.hpp"
 #include "game/characters/Npc.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/services/Services.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"

@@ -6,7 +6,7 @@
 #include "game/characters/Player.hpp"
 #include "game/core/Constants.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"

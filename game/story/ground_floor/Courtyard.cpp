@@ -12,7 +12,7 @@
 #include "game/characters/Player.hpp"
 #include "game/core/Constants.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
 #include "game/characters/PlayerManager.hpp"

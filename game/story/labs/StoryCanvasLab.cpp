@@ -5,8 +5,8 @@
 //   goto StoryCanvasLab      button PushLabTutorialOkButton      button PushLabSwitch B
 #include "game/characters/Effects.hpp"
 #include "game/stage/StoryScene.hpp"
-#include "game/ui/StoryCanvas.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/StoryCanvas.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 class StoryCanvasLab : public StoryScene {

@@ -5,7 +5,7 @@
 #include "game/characters/Effects.hpp"
 #include "game/characters/Npc.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
 #include "game/story/prologue/Prologue.hpp"

@@ -8,7 +8,7 @@
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
 #include "game/story/prologue/Prologue.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 using Prologue::Emotion;
 using Speed = Character::Speed;

@@ -12,12 +12,12 @@
 #include "game/core/Constants.hpp"
 #include "game/core/StoryVocabulary.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/RoomObjects.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/StageCommands.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 namespace {
 using Speed = Character::Speed;

@@ -2,8 +2,8 @@
 
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/ui/ButtonRegistry.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 void PlaySe(const char* name) {

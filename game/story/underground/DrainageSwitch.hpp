@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ui/UI.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 class DrainageSwitch : public ke::Component {
 public:

@@ -7,7 +7,7 @@
 #include "engine/audio/Audio.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/core/StateDump.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/save/ConfigData.hpp"
 #include "game/save/DataDirectory.hpp"
 #include "tests/game/core/GameHarness.hpp"

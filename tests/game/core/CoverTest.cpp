@@ -8,7 +8,7 @@
 
 #include "engine/platform/Input.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"

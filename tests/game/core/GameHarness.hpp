@@ -10,9 +10,9 @@
 #include "engine/ui/UI.hpp"
 #include "game/Game.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/save/DataDirectory.hpp"
 

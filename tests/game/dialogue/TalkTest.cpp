@@ -17,7 +17,7 @@
 #include "engine/platform/Input.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/camera/ScreenFitting.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/dialogue/MenuDialogExtension.hpp"
 #include "game/dialogue/SayDialogExtension.hpp"

@@ -6,14 +6,14 @@
 #include <fstream>
 #include <set>
 
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/hints/Hint.hpp"
 #include "game/hints/HintGenerator.hpp"
 #include "game/hints/HintManager.hpp"
 #include "game/save/GameData.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/Platform.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Input.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/devtools/DevTools.hpp"
 #include "tests/game/core/GameHarness.hpp"
 

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include "game/characters/Player.hpp"
-#include "game/core/TitleSceneManager.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/dialogue/DialogueView.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"

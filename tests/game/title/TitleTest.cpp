@@ -7,14 +7,14 @@
 
 #include "engine/core/Log.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/hints/HintGenerator.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/Platform.hpp"
 #include "game/characters/PlayerManager.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 
 #include "game/characters/Effects.hpp"
 #include "game/stage/Stage.hpp"
-#include "game/ui/ButtonRegistry.hpp"
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;

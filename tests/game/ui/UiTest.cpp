@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include "engine/platform/Input.hpp"
-#include "game/core/TitleSceneManager.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/input/ControllerManager.hpp"
 #include "game/input/PadAndButtons.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/UIManager.hpp"
 #include "tests/game/core/GameHarness.hpp"
 

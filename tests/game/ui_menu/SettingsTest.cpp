@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "game/audio/AudioManager.hpp"
-#include "game/core/TitleSceneManager.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/Platform.hpp"
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 #include "game/ui/ConfigManager.hpp"
 #include "game/ui/MenuController.hpp"
-#include "game/ui/PlayServices.hpp"
+#include "game/core/PlayServices.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;

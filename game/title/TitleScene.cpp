@@ -9,11 +9,11 @@
 #include "engine/ui/Widgets.hpp"
 #include "game/camera/ScreenFitting.hpp"
 #include "game/core/SceneRegistry.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/services/Services.hpp"
-#include "game/ui/ButtonRegistry.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 constexpr float ART = 8;  // reference pixels per art pixel of the title picture

@@ -1,4 +1,4 @@
-#include "game/ui/StoryCanvas.hpp"
+#include "game/widgets/StoryCanvas.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "game/audio/AUDIO.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/characters/Effects.hpp"
-#include "game/ui/ButtonRegistry.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 constexpr float W = ke::Renderer::REFERENCE_WIDTH;

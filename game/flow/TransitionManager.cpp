@@ -1,15 +1,15 @@
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Player.hpp"
-#include "game/core/GameManager.hpp"
-#include "game/core/TitleSceneManager.hpp"
+#include "game/flow/GameManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/Stage.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 constexpr int NOTICE_SORT_ORDER = 10001;  // over the cover itself

@@ -1,4 +1,4 @@
-#include "game/ui/PlayServices.hpp"
+#include "game/core/PlayServices.hpp"
 
 #include "engine/platform/Renderer.hpp"
 

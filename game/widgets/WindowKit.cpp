@@ -1,4 +1,4 @@
-#include "game/ui/WindowKit.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 #include "engine/gfx/UiImage.hpp"
 #include "engine/platform/Renderer.hpp"

@@ -1,4 +1,4 @@
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 
 #include <SDL.h>
 
@@ -11,7 +11,7 @@
 #include "engine/tween/Tween.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/core/TitleSceneManager.hpp"
+#include "game/title/TitleSceneManager.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,9 +6,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/audio/AudioManager.hpp"
-#include "game/core/GameManager.hpp"
+#include "game/flow/GameManager.hpp"
 #include "game/core/Transition.hpp"
-#include "game/core/TransitionManager.hpp"
+#include "game/flow/TransitionManager.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/services/BuildSettings.hpp"
 #include "game/services/Platform.hpp"
@@ -16,8 +16,8 @@
 #include "game/core/StoryVocabulary.hpp"
 #include "game/ui/ConfigManager.hpp"
 #include "game/ui/MenuController.hpp"
-#include "game/ui/PlayServices.hpp"
-#include "game/ui/WindowKit.hpp"
+#include "game/core/PlayServices.hpp"
+#include "game/widgets/WindowKit.hpp"
 
 namespace {
 GameData& Game() { return SaveDataManager::Instance()->GameData(); }

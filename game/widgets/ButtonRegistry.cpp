@@ -1,4 +1,4 @@
-#include "game/ui/ButtonRegistry.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 
 #include <algorithm>
 
