@@ -51,14 +51,17 @@ void stickParts(ke::GameObject& joystick, float baseSize, float knobSize, bool r
         auto& cells = base.addChild("Base");
         cells.addComponent<ke::UIRect>(ke::Rect{0, 0, baseSize, baseSize});
         float cell = baseSize / 3;
-        static const char* frames[9] = {"pad_upleft", "pad_up",   "pad_upright", "pad_left",     "pad_centre",
-                                        "pad_right",  "pad_downleft", "pad_down", "pad_downright"};
+        static const char* arrows[9] = {"pad_arrow_upleft", "pad_arrow_up",       "pad_arrow_upright",
+                                        "pad_arrow_left",   "pad_arrow_centre",   "pad_arrow_right",
+                                        "pad_arrow_downleft", "pad_arrow_down",   "pad_arrow_downright"};
         for (int i = 0; i < 9; ++i) {
             auto& c = cells.addChild("Child");
             c.addComponent<ke::UIRect>(ke::Rect{(i % 3) * cell, (i / 3) * cell, cell, cell});
-            // Every cell starts with the loader's idle look (set at the pad's start); the arrows of
-            // the art show until then.
-            image(c, frames[i], raycast).raycastTarget = raycast;
+            // The cell's idle or lit look (the pad swaps it), and its arrow over it.
+            image(c, "pad_cell", raycast);
+            auto& arrow = c.addChild("Arrow");
+            arrow.addComponent<ke::UIRect>(ke::Rect{0, 0, cell, cell});
+            image(arrow, arrows[i], false);
         }
         // The pad's own hit area over the cells.
         auto& hit = base.addChild("HitArea");
@@ -107,8 +110,8 @@ void BuildControllers(ke::Scene& scene) {
     anchor(padObject, AnchoredRect::Corner::BottomLeft, {90, 150}, {CONTROLLER_BASE_SIZE, CONTROLLER_BASE_SIZE});
     stickParts(padObject, CONTROLLER_BASE_SIZE, CONTROLLER_KNOB_SIZE, true, true);
     auto& loader = padObject.addComponent<VirtualPadImageLoader>();
-    loader._initialSprite = ke::uiRegion("pad_centre");
-    loader._changedSprite = ke::uiRegion("pad_centre_pressed");
+    loader._initialSprite = ke::uiRegion("pad_cell");
+    loader._changedSprite = ke::uiRegion("pad_cell_lit");
     cm._virtualPadCanvas = &pad;
     cm._virtualPad = &padObject.addComponent<VirtualPad>();
 

@@ -116,7 +116,7 @@ TEST(ArtReference, BalloonsEffectsPropsItemsAndUiExist) {
     auto ui = sheet("ui");
     for (const char* f : {"window_frame", "window_dark", "button_normal", "button_pressed", "bar", "icon_menu",
                           "icon_items", "icon_hint", "icon_search", "icon_dash", "stick_base", "stick_knob",
-                          "round_button", "round_button_pressed", "pad_centre", "pad_up", "pad_downleft_pressed",
+                          "round_button", "round_button_pressed", "pad_cell", "pad_cell_lit", "pad_arrow_downleft", "pad_arrow_centre",
                           "slider_track", "slider_fill", "slider_knob", "toggle_off", "toggle_on", "hp_frame", "icon_plus",
                           "icon_minus", "icon_settings", "icon_stick_fixed", "icon_stick_floating", "icon_pad",
                           "radio_off", "radio_on", "item_slot", "item_slot_selected", "cursor"})

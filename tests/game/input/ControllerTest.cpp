@@ -175,7 +175,7 @@ TEST_F(Controllers, FixedStickAndPadTakeTouchesOnTheirBase) {
             auto* pad = static_cast<VirtualPad*>(j);
             EXPECT_EQ(pad->CurrentPosition(), VirtualPad::Position::DOWN_LEFT);
             EXPECT_EQ(pad->ImageList().size(), 9u);
-            EXPECT_EQ(pad->ImageList()[6]->region.src, ke::uiRegion("pad_centre_pressed").src);
+            EXPECT_EQ(pad->ImageList()[6]->region.src, ke::uiRegion("pad_cell_lit").src);
         }
         lab::Up(STICK, c);
         harness::Frames(2);
@@ -183,7 +183,7 @@ TEST_F(Controllers, FixedStickAndPadTakeTouchesOnTheirBase) {
         if (ctrl == C::VirtualPad) {
             auto* pad = static_cast<VirtualPad*>(j);
             EXPECT_EQ(pad->CurrentPosition(), VirtualPad::Position::CENTER);
-            for (auto* img : pad->ImageList()) EXPECT_EQ(img->region.src, ke::uiRegion("pad_centre").src);
+            for (auto* img : pad->ImageList()) EXPECT_EQ(img->region.src, ke::uiRegion("pad_cell").src);
         }
     }
 }
@@ -201,16 +201,23 @@ TEST_F(Controllers, PadCellsLightWithTheKeysAndGoOutOnRelease) {
         P cell;
     };
     const Case cases[] = {{{SDLK_LEFT}, P::LEFT}, {{SDLK_UP, SDLK_RIGHT}, P::UP_RIGHT}, {{SDLK_s}, P::DOWN}};
+    // Each cell shows the arrow of its own direction over its idle or lit look.
+    const char* arrows[9] = {"upleft", "up", "upright", "left", "centre", "right", "downleft", "down", "downright"};
+    for (size_t i = 0; i < pad->ImageList().size(); ++i) {
+        ke::GameObject* arrow = pad->ImageList()[i]->gameObject().find("Arrow");
+        ASSERT_NE(arrow, nullptr) << i;
+        EXPECT_EQ(arrow->getComponent<ke::Image>()->region.src, ke::uiRegion(std::string("pad_arrow_") + arrows[i]).src) << i;
+    }
     auto& in = ke::Input::instance();
     for (const Case& c : cases) {
         for (int32_t k : c.keys) in.keyDown(k);
         harness::Frames(3);
         EXPECT_EQ(pad->CurrentPosition(), c.cell);
-        EXPECT_EQ(pad->ImageList()[static_cast<size_t>(c.cell)]->region.src, ke::uiRegion("pad_centre_pressed").src);
+        EXPECT_EQ(pad->ImageList()[static_cast<size_t>(c.cell)]->region.src, ke::uiRegion("pad_cell_lit").src);
         for (int32_t k : c.keys) in.keyUp(k);
         harness::Frames(3);
         EXPECT_EQ(pad->CurrentPosition(), P::CENTER);
-        for (auto* img : pad->ImageList()) EXPECT_EQ(img->region.src, ke::uiRegion("pad_centre").src);
+        for (auto* img : pad->ImageList()) EXPECT_EQ(img->region.src, ke::uiRegion("pad_cell").src);
     }
 }
 
