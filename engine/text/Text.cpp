@@ -69,6 +69,24 @@ void TextSystem::ensureFonts() {
     }
 }
 
+bool TextSystem::loadPhrases(const std::string& path) {
+    _triedPhrases = true;
+    clearCache();  // layouts made without the table
+    if (_phrases.load(path)) return true;
+    Log::line("text: no phrase table at " + path + "; text breaks by the character rules");
+    return false;
+}
+
+const PhraseTable& TextSystem::phrases() {
+    if (!_triedPhrases) {
+        // Read before the first layout is cached (nothing to drop yet).
+        _triedPhrases = true;
+        if (!_phrases.load(KESTRUNE_PHRASE_FILE))
+            Log::line("text: no phrase table at " KESTRUNE_PHRASE_FILE "; text breaks by the character rules");
+    }
+    return _phrases;
+}
+
 const BitmapFont* TextSystem::font(int pixelSize) {
     ensureFonts();
     for (auto& f : _fonts)
@@ -140,7 +158,7 @@ TextSystem::Entry& TextSystem::entry(std::string_view utf8, const BitmapFont* fo
     e->text = std::string(utf8);
     e->font = font;
     e->wrap = wrap;
-    e->layout = layoutText(*font, utf8, wrap);
+    e->layout = layoutText(*font, utf8, wrap, wrap > 0 ? &phrases() : nullptr);
     e->lines.resize(e->layout.lines.size());
     for (const LaidGlyph& g : e->layout.glyphs)
         if (!font->has(g.cp) && !isInvisibleControl(g.cp) && _missing.insert(g.cp).second) {

@@ -24,6 +24,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/platform/Renderer.hpp"
 #include "engine/text/BitmapFont.hpp"
+#include "engine/text/Phrases.hpp"
 #include "engine/text/TextLayout.hpp"
 
 namespace ke {
@@ -63,6 +64,11 @@ public:
     bool loadFonts(const std::string& directory);
     // The font of that pixel size, or null.
     const BitmapFont* font(int pixelSize);
+    // The phrase boundaries wrapped text breaks at (Phrases.hpp), read from the file; without a
+    // call, the first wrapped text reads the build tree's. False when the file cannot be read
+    // (text then breaks by the character rules alone).
+    bool loadPhrases(const std::string& path);
+    const PhraseTable& phrases();
     std::vector<int> fontSizes();
 
     // The font and multiple for a wanted line height in reference pixels at a reference scale
@@ -154,6 +160,8 @@ private:
     SDL_Renderer* _texturesOf = nullptr;
     size_t _textureBytes = 0;
     bool _triedDefault = false;
+    PhraseTable _phrases;
+    bool _triedPhrases = false;
 };
 
 // Shorthands on the process-wide text system.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/text/BitmapFont.hpp"
+#include "engine/text/Phrases.hpp"
 #include "engine/text/Utf8.hpp"
 
 namespace ke {
@@ -67,9 +68,33 @@ bool canBreakBetween(char32_t a, char32_t b) {
 }
 
 namespace {
+// Where a line may break: breakBefore[j] for a break between text[j - 1] and text[j]. A paragraph
+// of the phrase table breaks at its phrase starts and after spaces, any other by the rules.
+std::vector<uint8_t> breakOpportunities(std::u32string_view text, const PhraseTable* phrases) {
+    std::vector<uint8_t> out(text.size() + 1, 0);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(U'\n', start);
+        if (end == std::u32string_view::npos) end = text.size();
+        const std::vector<int>* starts = nullptr;
+        if (phrases && end > start) starts = phrases->find(std::u32string(text.substr(start, end - start)));
+        if (starts) {
+            for (size_t j = start + 1; j < end; ++j) out[j] = isSpace(text[j - 1]) && canCutBetween(text[j - 1], text[j]);
+            for (int s : *starts) {
+                size_t j = start + static_cast<size_t>(s);
+                if (j > start && j < end && canCutBetween(text[j - 1], text[j])) out[j] = 1;
+            }
+        } else {
+            for (size_t j = start + 1; j < end; ++j) out[j] = canBreakBetween(text[j - 1], text[j]);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 // Lays out greedily; paragraph n (between explicit newlines) wraps at widths[n] when given.
 TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
-                        const std::vector<int>& widths);
+                        const std::vector<int>& widths, const uint8_t* breakBefore);
 
 // Glyphs on the last line, not counting spaces.
 int lastLineInk(const TextLayout& l) {
@@ -79,10 +104,20 @@ int lastLineInk(const TextLayout& l) {
     for (int i = line.first; i < line.first + line.count; ++i) n += !isSpace(l.glyphs[static_cast<size_t>(i)].cp);
     return n;
 }
+
+// Lines of a paragraph that end where no break was allowed (a phrase longer than the line cut):
+// a narrower wrap must not cut more of them to save a short last line.
+int cutsInside(const TextLayout& l, const uint8_t* breakBefore) {
+    int n = 0;
+    for (size_t li = 0; li + 1 < l.lines.size(); ++li) n += !breakBefore[l.lines[li].first + l.lines[li].count];
+    return n;
+}
 }  // namespace
 
-TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth) {
-    if (maxWidth <= 0) return greedyLayout(text, advance, maxWidth, {});
+TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
+                      const PhraseTable* phrases) {
+    const std::vector<uint8_t> breaks = breakOpportunities(text, phrases);
+    if (maxWidth <= 0) return greedyLayout(text, advance, maxWidth, {}, breaks.data());
     // No paragraph ends in a line of one or two characters: where one would, the paragraph is
     // wrapped a little narrower, in as many lines, so its last line takes a phrase down with it.
     std::vector<int> widths;
@@ -92,26 +127,34 @@ TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t
         if (end == std::u32string_view::npos) end = text.size();
         std::u32string_view paragraph = text.substr(start, end - start);
         int width = maxWidth;
-        TextLayout l = greedyLayout(paragraph, advance, maxWidth, {});
+        const uint8_t* paragraphBreaks = breaks.data() + start;
+        TextLayout l = greedyLayout(paragraph, advance, maxWidth, {}, paragraphBreaks);
         if (l.lines.size() >= 2 && lastLineInk(l) <= 2) {
+            // The widest such wrap that cuts no more phrases than the full width does; failing
+            // that, the widest at all (a phrase cut is better than a lone character or two).
+            const int cuts = cutsInside(l, paragraphBreaks);
+            int anyWidth = 0;
             for (int w = maxWidth - 1; w >= maxWidth * 2 / 3; --w) {
-                TextLayout narrower = greedyLayout(paragraph, advance, w, {});
+                TextLayout narrower = greedyLayout(paragraph, advance, w, {}, paragraphBreaks);
                 if (narrower.lines.size() != l.lines.size()) break;
-                if (lastLineInk(narrower) > 2) {
-                    width = w;
+                if (lastLineInk(narrower) <= 2) continue;
+                if (cutsInside(narrower, paragraphBreaks) <= cuts) {
+                    anyWidth = w;
                     break;
                 }
+                if (!anyWidth) anyWidth = w;
             }
+            if (anyWidth) width = anyWidth;
         }
         widths.push_back(width);
         start = end + 1;
     }
-    return greedyLayout(text, advance, maxWidth, widths);
+    return greedyLayout(text, advance, maxWidth, widths, breaks.data());
 }
 
 namespace {
 TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
-                        const std::vector<int>& widths) {
+                        const std::vector<int>& widths, const uint8_t* breakBefore) {
     TextLayout out;
     size_t paragraph = 0;
     auto widthNow = [&] { return paragraph < widths.size() ? widths[paragraph] : maxWidth; };
@@ -154,7 +197,7 @@ TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32
         }
         // One unbreakable segment: characters up to the next break opportunity, then its spaces.
         size_t j = i + 1;
-        while (j < n && text[j] != U'\n' && text[j] != U'\r' && !canBreakBetween(text[j - 1], text[j])) ++j;
+        while (j < n && text[j] != U'\n' && text[j] != U'\r' && !breakBefore[j]) ++j;
         // Width of the segment up to its last non-space character.
         int inkWidth = 0;
         for (size_t k = i, w = 0; k < j; ++k) {
@@ -205,9 +248,9 @@ TextLayout greedyLayout(std::u32string_view text, const std::function<int(char32
 }
 }  // namespace
 
-TextLayout layoutText(const BitmapFont& font, std::string_view utf8, int maxWidth) {
+TextLayout layoutText(const BitmapFont& font, std::string_view utf8, int maxWidth, const PhraseTable* phrases) {
     std::u32string text = utf8::decode(utf8);
-    return layoutText(text, [&font](char32_t cp) { return font.advance(cp); }, maxWidth);
+    return layoutText(text, [&font](char32_t cp) { return font.advance(cp); }, maxWidth, phrases);
 }
 
 int glyphCount(std::string_view utf8) {

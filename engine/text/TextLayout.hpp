@@ -6,6 +6,8 @@
 // brackets, sentence punctuation, small kana or the prolonged sound mark, none ends with an
 // opening bracket, and runs of … or ― stay together. No paragraph ends in a line of one or two
 // characters when a slightly narrower wrap in as many lines avoids it. Measures in font pixels.
+// A paragraph whose phrases are known ahead (PhraseTable: the built dialogue's) breaks only
+// between those phrases and at spaces; a phrase longer than a line is cut by the rules above.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 namespace ke {
 
 class BitmapFont;
+class PhraseTable;
 
 struct LaidGlyph {
     char32_t cp = 0;
@@ -46,9 +49,11 @@ bool isWordCharacter(char32_t cp);
 // May a line break fall between a and b (a phrase boundary)?
 bool canBreakBetween(char32_t a, char32_t b);
 
-// maxWidth <= 0: no wrapping (only explicit newlines break).
-TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth);
-TextLayout layoutText(const BitmapFont& font, std::string_view utf8, int maxWidth);
+// maxWidth <= 0: no wrapping (only explicit newlines break). Each paragraph (between newlines)
+// found in `phrases` breaks between its phrases.
+TextLayout layoutText(std::u32string_view text, const std::function<int(char32_t)>& advance, int maxWidth,
+                      const PhraseTable* phrases = nullptr);
+TextLayout layoutText(const BitmapFont& font, std::string_view utf8, int maxWidth, const PhraseTable* phrases = nullptr);
 
 // The number of glyphs a text lays out to (what a typing effect counts up to).
 int glyphCount(std::string_view utf8);
