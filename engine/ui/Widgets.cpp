@@ -117,7 +117,7 @@ void Toggle::draw(Renderer& r, Rect abs, float alpha) {
     const TextureRegion& art = _isOn ? onArt : offArt;
     if (art.valid()) {
         float w = static_cast<float>(art.src.w) * artScale, h = static_cast<float>(art.src.h) * artScale;
-        r.drawScreen(art, {abs.x, abs.y + (abs.h - h) / 2, w, h}, Color::white().withAlpha(alpha));
+        r.drawScreen(art, {abs.x + (abs.w - w) * artAlign.x, abs.y + (abs.h - h) * artAlign.y, w, h}, Color::white().withAlpha(alpha));
         return;
     }
     float s = std::min(abs.w, abs.h);

@@ -77,6 +77,9 @@ public:
     Color boxColor = Color::rgb8(40, 34, 60), checkColor = Color::rgb8(226, 186, 84);
     TextureRegion offArt, onArt;  // optional: drawn at the rect's height, keeping the art's aspect
     float artScale = 4;           // reference pixels per art pixel
+    // Where the art sits in the rect's room to spare (0: left / top, 1: right / bottom): by default
+    // at the left, centred in height, with a caption beside it; {0.5, 0} puts it above a caption.
+    Vec2 artAlign{0, 0.5f};
 
     bool isOn() const { return _isOn; }
     // Fires onValueChanged when the state changes; turning on turns the group's others off.

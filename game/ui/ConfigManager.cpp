@@ -186,6 +186,19 @@ void SliderArt(ke::Slider& s) {
     s.fillArt = ke::uiRegion("slider_fill");
     s.knobArt = ke::uiRegion("slider_knob");
 }
+
+// A choice of a row (the controller, the text speed): its switch above its caption, the whole cell
+// tapped. The caption's size is a whole multiple of the font (42 = 14 x 3), so the longest caption,
+// フリースティック, keeps to one line of its cell on every screen.
+constexpr float CHOICE_CAPTION_SIZE = 42;
+void ChoiceCaption(ke::Toggle& toggle, const char* caption) {
+    toggle.offArt = ke::uiRegion("toggle_off");
+    toggle.onArt = ke::uiRegion("toggle_on");
+    toggle.artAlign = {0.5f, 0.04f};
+    ke::GameObject& cell = toggle.gameObject();
+    float w = cell.getComponent<ke::UIRect>()->rect.w;
+    WindowKit::Text(cell, "Label", {0, 58, w, 84}, caption, CHOICE_CAPTION_SIZE, ke::TextAlign::Center);
+}
 }  // namespace
 
 void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
@@ -234,10 +247,8 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
         toggle.group = &group;
         group.toggles.push_back(&toggle);
         toggle.onValueChanged = [c](bool) { c->ChangeControllerType(); };
-        toggle.offArt = ke::uiRegion("toggle_off");
-        toggle.onArt = ke::uiRegion("toggle_on");
         *toggles[i] = &toggle;
-        Text(t, "Label", {100, 0, 240, 148}, names[i], 30, ke::TextAlign::Left).style.valign = ke::TextVAlign::Middle;
+        ChoiceCaption(toggle, names[i]);
         reg.BindAction("ChangeControllerType", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 
@@ -274,9 +285,7 @@ void BuildConfigWindow(ke::GameObject& uiManager, ConfigManager& config) {
             if (on) c->ChangeTextSpeed(i);
         };
         config._textSpeedToggles[i] = &toggle;
-        toggle.offArt = ke::uiRegion("toggle_off");
-        toggle.onArt = ke::uiRegion("toggle_on");
-        Text(t, "Label", {104, 0, 146, 148}, speedNames[i], 40, ke::TextAlign::Left).style.valign = ke::TextVAlign::Middle;
+        ChoiceCaption(toggle, speedNames[i]);
         reg.BindAction("ChangeTextSpeed", t, [&toggle](const std::string&) { toggle.click(); }, std::to_string(i));
     }
 

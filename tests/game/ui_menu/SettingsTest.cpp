@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "game/audio/AudioManager.hpp"
 #include "game/title/TitleSceneManager.hpp"
@@ -13,6 +14,8 @@
 #include "game/ui/ConfigManager.hpp"
 #include "game/ui/MenuController.hpp"
 #include "game/core/PlayServices.hpp"
+#include "engine/text/Text.hpp"
+#include "engine/ui/Widgets.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
@@ -178,4 +181,27 @@ TEST_F(Settings, EachStepSoundsAfterTheChangeAndAStepPastTheEndIsSilent) {
     harness::Frames(1);
     EXPECT_EQ(effects().back().name, "system_pi_high");
     EXPECT_FLOAT_EQ(am->BgmVolume, 1.0f);
+}
+
+TEST_F(Settings, EveryCaptionOfTheSettingsKeepsToOneLine) {
+    OpenSettings();
+    ke::GameObject* canvas = cm().gameObject().find("ConfigCanvas");
+    ASSERT_NE(canvas, nullptr);
+    // Lines break as the base layout lays them out, so they break alike on every screen.
+    int captions = 0;
+    std::function<void(ke::GameObject&)> visit = [&](ke::GameObject& o) {
+        auto* label = o.getComponent<ke::Label>();
+        auto* rect = o.getComponent<ke::UIRect>();
+        if (label && rect && !label->text.empty()) {
+            ++captions;
+            const auto& layout = ke::TextSystem::instance().layout(label->text, label->style,
+                                                                   label->wrap ? rect->rect.w : 0, ke::Renderer::instance());
+            EXPECT_EQ(layout.lines.size(), 1u) << label->text;
+            if (!label->wrap)
+                EXPECT_LE(ke::measureText(ke::Renderer::instance(), label->text, label->style).x, rect->rect.w) << label->text;
+        }
+        for (auto& child : o.children()) visit(*child);
+    };
+    visit(*canvas);
+    EXPECT_GE(captions, 16) << "every caption of the window was looked at";
 }
