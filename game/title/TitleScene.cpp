@@ -19,23 +19,41 @@ namespace {
 constexpr float ART = 8;  // reference pixels per art pixel of the title picture
 const ke::Color SKY_TOP = ke::Color::rgb8(20, 16, 40);
 
-// The smoke: one seamless tile scrolled sideways, drawn across its rect.
+// The smoke: bands of thin mist over the foot of the picture, each one seamless tile scrolled
+// sideways at its own pace in whole art pixels. The castle's front is drawn between the far band
+// and the near one, so the far band drifts behind the castle and the near one over the hill.
 class TitleSmoke : public ke::UIGraphic {
 public:
-    ke::TextureRegion region = ke::uiRegion("smoke");
-    float speed = 24;  // reference pixels a second
-    float offset = 0;
+    struct Band {
+        ke::TextureRegion region;
+        float top;    // reference pixels below the top of the rect
+        float speed;  // reference pixels a second
+        float alpha;
+        float offset = 0;
+    };
+    Band farBand{ke::uiRegion("title_mist_far"), 0, 8, 0.6f};
+    Band nearBand{ke::uiRegion("title_mist_near"), 20 * ART, 20, 0.55f};
+    ke::TextureRegion castleFront = ke::uiRegion("title_castle_front");
     TitleSmoke() { raycastTarget = false; }
-    void update() override { offset = std::fmod(offset + speed * ke::Time::deltaTime(), TileWidth()); }
-    float TileWidth() const { return region.valid() ? static_cast<float>(region.src.w) * ART : 1024; }
+    void update() override {
+        for (Band* b : {&farBand, &nearBand}) b->offset = std::fmod(b->offset + b->speed * ke::Time::deltaTime(), TileWidth(*b));
+    }
+    static float TileWidth(const Band& b) { return b.region.valid() ? static_cast<float>(b.region.src.w) * ART : 1024; }
     void draw(ke::Renderer& r, ke::Rect abs, float alpha) override {
-        if (!region.valid()) return;
-        float w = TileWidth(), h = static_cast<float>(region.src.h) * ART;
         r.pushClip(abs);
-        for (float y = abs.y; y < abs.y + abs.h; y += h)
-            for (float x = abs.x - w + std::round(offset / ART) * ART; x < abs.x + abs.w; x += w)
-                r.drawScreen(region, {x, y, w, h}, ke::Color::white().withAlpha(alpha));
+        DrawBand(r, farBand, abs, alpha);
+        if (castleFront.valid())
+            r.drawScreen(castleFront, {abs.x, abs.y, castleFront.src.w * ART, castleFront.src.h * ART}, ke::Color::white().withAlpha(alpha));
+        DrawBand(r, nearBand, abs, alpha);
         r.popClip();
+    }
+
+private:
+    static void DrawBand(ke::Renderer& r, const Band& b, ke::Rect abs, float alpha) {
+        if (!b.region.valid()) return;
+        float w = TileWidth(b), h = static_cast<float>(b.region.src.h) * ART;
+        for (float x = abs.x - w + std::round(b.offset / ART) * ART; x < abs.x + abs.w; x += w)
+            r.drawScreen(b.region, {x, abs.y + b.top, w, h}, ke::Color::white().withAlpha(alpha * b.alpha));
     }
 };
 
@@ -72,12 +90,14 @@ void BuildTitle(ke::Scene& scene) {
     // The picture, its smoke and the logotype.
     ArtImage(root, "Picture", "title_picture", {0, 300});
     auto& smoke = root.addChild("Smoke");
-    smoke.addComponent<ke::UIRect>(ke::Rect{0, 300 + 960 - 512, W, 512});
+    smoke.addComponent<ke::UIRect>(ke::Rect{0, 300 + 80 * ART, W, 40 * ART});  // the picture's rows 80 to 119
     smoke.addComponent<ke::CanvasGroup>().alpha = 0;
     smoke.addComponent<TitleSmoke>();
     smoke.setActive(false);
     tsm._smoke = &smoke;
-    ArtImage(root, "Logo", "title_logo", {(W - 122 * ART) / 2, 110});
+    auto& logo = ArtImage(root, "Logo", "title_logo", {0, 100});
+    auto* logoRect = logo.getComponent<ke::UIRect>();
+    logoRect->rect.x = (W - logoRect->rect.w) / 2;
 
     // The ways on.
     auto& start = CaptionButton(root, "StartButton", {340, 1420, 600, 140}, "はじめから", [t] { t->PushStartButton(); });
