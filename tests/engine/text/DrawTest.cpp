@@ -17,24 +17,8 @@ namespace {
 using RGB = std::array<int, 3>;
 constexpr RGB BLACK{0, 0, 0}, WHITE{255, 255, 255};
 
-class TextDraw : public ::testing::Test {
+class TextDraw : public TextWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("text", 0, 0, 640, 960, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        ASSERT_TRUE(Renderer::instance().init(window, true));
-        bakedFont(16);
-    }
-    static void TearDownTestSuite() {
-        TextSystem::instance().clearCache();  // its textures belong to this renderer
-        Renderer::instance().shutdown();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-
     // One frame on black with `draw` in the screen pass; returns the window's pixels.
     std::vector<uint8_t> frame(const std::function<void(Renderer&)>& draw) {
         Renderer& r = Renderer::instance();
@@ -70,10 +54,7 @@ protected:
         y -= g->top;
         return x >= 0 && y >= 0 && x < g->w && y < g->h && f.inked(g->x + x, g->y + y);
     }
-
-    static SDL_Window* window;
 };
-SDL_Window* TextDraw::window = nullptr;
 
 TextStyle style64() {
     TextStyle s;

@@ -1,6 +1,5 @@
 // The game's own lines, cut into phrases at build time (dialogue/phrases.txt of the built assets),
 // laid out as the say dialog lays them out.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,25 +23,12 @@ const PhraseTable& builtTable() {
     return table;
 }
 
-class PhraseBreak : public ::testing::Test {
+class PhraseBreak : public TextWindowTest {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("phrases", 0, 0, 640, 960, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        ASSERT_TRUE(Renderer::instance().init(window, true));
-        bakedFont(16);
+        TextWindowTest::SetUpTestSuite();
         ASSERT_TRUE(TextSystem::instance().loadPhrases(KESTRUNE_ASSETS_BUILD "/dialogue/phrases.txt"));
     }
-    static void TearDownTestSuite() {
-        TextSystem::instance().clearCache();
-        Renderer::instance().shutdown();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    static inline SDL_Window* window = nullptr;
 };
 
 }  // namespace
