@@ -198,4 +198,23 @@ void RegisterRoomDriverCommands() {
         }
         return R::Fail("enter: nothing in this room leads to " + a[0]);
     });
+    // No two people shown in the room stand where one's figure, or the balloon over it, covers the
+    // other: side by side they need a figure's width between them, one behind the other a figure's
+    // height and a balloon.
+    Driver::AddCommand("expect apart", "expect apart", [](Driver&, const Driver::Args&) {
+        constexpr float FIGURE_WIDTH = 1.0f, FIGURE_AND_BALLOON = 2.5f;
+        Stage* stage = Stage::Current();
+        if (!stage || !stage->Characters()) return R::Fail("expect apart: there is no room");
+        std::vector<ke::GameObject*> shown;
+        for (auto& c : stage->Characters()->children())
+            if (c->activeInHierarchy()) shown.push_back(&*c);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                ke::Vec2 d = shown[i]->position() - shown[j]->position();
+                if (std::abs(d.x) < FIGURE_WIDTH && std::abs(d.y) < FIGURE_AND_BALLOON)
+                    return R::Fail("expect apart: " + shown[i]->name() + " and " + shown[j]->name() + " stand on each other (" +
+                                   num(std::abs(d.x)) + " apart across, " + num(std::abs(d.y)) + " up and down)");
+            }
+        return R::Ok();
+    });
 }

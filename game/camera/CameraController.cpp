@@ -72,9 +72,15 @@ void FollowCamera2D::Follow(float dt) {
 void FollowCamera2D::lateUpdate() { Follow(ke::Time::deltaTime()); }
 
 void MainCamera::lateUpdate() {
-    auto& cam = ke::Renderer::instance().camera();
-    cam.position = gameObject().position() + shakeOffset;
+    auto& r = ke::Renderer::instance();
+    auto& cam = r.camera();
     cam.halfHeight = halfHeight;
+    ke::Vec2 at = gameObject().position() + shakeOffset;
+    // Whoever moved the camera (the follow, a cut-scene's move or jump, a shake), the picture
+    // stays inside the room: nothing beyond the map's edge is ever shown.
+    auto* follow = gameObject().getComponent<FollowCamera2D>();
+    if (follow && follow->settings.bounds && r.ready()) at = FollowCamera2D::ClampToBounds(at, r.viewSizeWorld(), *follow->settings.bounds);
+    cam.position = at;
 }
 
 // --- controller ----------------------------------------------------------------------------------
@@ -234,7 +240,18 @@ void RegisterCamera() {
         if (!c) return nlohmann::json(nullptr);
         ke::Vec2 p = c->Position();
         auto& rc = ke::Renderer::instance().camera();
+        // What the picture shows (left, bottom, right, top), and whether all of it lies in the room.
+        ke::Vec2 half = ke::Renderer::instance().viewSizeWorld() * 0.5f;
+        ke::Rect view{rc.position.x - half.x, rc.position.y - half.y, 2 * half.x, 2 * half.y};
+        nlohmann::json inside = nullptr;
+        if (auto* f = c->Follow(); f && f->settings.bounds) {
+            const ke::Rect& b = *f->settings.bounds;
+            constexpr float e = 1e-3f;
+            inside = view.x >= b.x - e && view.y >= b.y - e && view.x + view.w <= b.x + b.w + e && view.y + view.h <= b.y + b.h + e;
+        }
         return nlohmann::json{{"position", {p.x, p.y}},
+                              {"view", {view.x, view.y, view.x + view.w, view.y + view.h}},
+                              {"viewInsideRoom", inside},
                               {"isActive", c->IsActive()},
                               {"isMove", c->IsMove()},
                               {"following", c->Target() ? c->Target()->name() : ""},

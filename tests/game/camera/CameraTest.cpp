@@ -148,6 +148,43 @@ TEST_F(CameraTest, SetPositionJumpsThenTheFollowPullsWithinTheRoom) {
     cam->DestroyTargetInfo();
 }
 
+TEST_F(CameraTest, CutSceneMovesNeverShowBeyondTheRoom) {
+    // A cut-scene places, moves or shakes the camera at or past the room's edge: the picture stops
+    // at the edge, and the camera itself still goes where it was sent.
+    const ke::Rect room{-10, -12, 20, 30};
+    cam->SetRoomBounds(room);
+    ke::Vec2 half = ke::Renderer::instance().viewSizeWorld() * 0.5f;
+    struct Case {
+        const char* what;
+        ke::Vec2 to;
+        int how;  // 0 jump, 1 move, 2 shake where it stands
+    };
+    const Case cases[] = {
+        {"jump below the room", {0, -20}, 0},
+        {"move past the top right corner", {30, 40}, 1},
+        {"move past the left", {-15, 0}, 1},
+        {"shake at the bottom edge", {0, room.y + half.y}, 2},
+        {"jump inside", {1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.how == 0 || c.how == 2) cam->SetPosition(c.to);
+        if (c.how == 1) cam->Move(c.to, 0.25f);
+        if (c.how == 2) cam->Shake(0.5f, 1.0f, 10, 90, false);
+        for (int f = 0; f < 40; ++f) {
+            harness::Frames(1);
+            ke::Vec2 shown = ke::Renderer::instance().camera().position;
+            ASSERT_GE(shown.x - half.x, room.x - 1e-3f) << c.what << ", frame " << f;
+            ASSERT_LE(shown.x + half.x, room.x + room.w + 1e-3f) << c.what << ", frame " << f;
+            ASSERT_GE(shown.y - half.y, room.y - 1e-3f) << c.what << ", frame " << f;
+            ASSERT_LE(shown.y + half.y, room.y + room.h + 1e-3f) << c.what << ", frame " << f;
+        }
+        EXPECT_NEAR((cam->Position() - c.to).length(), 0, 1e-3f) << c.what << ": the camera went where it was sent";
+    }
+    ke::Vec2 shown = ke::Renderer::instance().camera().position;
+    EXPECT_NEAR((shown - ke::Vec2{1, 2}).length(), 0, 1e-3f) << "inside the room it shows where it stands";
+    harness::Frames(30);
+}
+
 TEST_F(CameraTest, ShakeReturnsToWhereItStood) {
     cam->Shake(0.25f, 0.5f, 10, 90, true);
     harness::Frames(5);
