@@ -7,10 +7,12 @@ second-floor gallery above it (see assets/maps/WORLD.md).
 The layout below is one character per tile, top row first (world y 16..17), left column first
 (world x -13..-12). World (0, 0) is the tile corner 13 columns from the left and 17 rows from the
 top. Lower floor: the hall (y -5..4) with the great door south, the side roads east and west and
-the passage north to the throne room. Upper floor: the gallery (y 6..14) reached by the two
+the passage north to the throne room; beyond the great gate, the castle's front and a strip of the
+courtyard (y -14..-7), seen but not walked (the gate's way takes the player out first). Upper floor: the gallery (y 6..14) reached by the two
 staircases, with the big doors north, the side roads east and west and the stair up.
 """
 from roomgen import CARPET, CASTLE_LEGEND, DARK, FLOOR, PILLAR, PILLAR_TOP, WALL_FACE, Room
+import courtyard_layout as court
 
 # Legend
 #   #  wall top (solid)        =  castle wall face (solid)     X  the dark outside (solid)
@@ -18,6 +20,7 @@ from roomgen import CARPET, CASTLE_LEGEND, DARK, FLOOR, PILLAR, PILLAR_TOP, WALL
 #   D  wall face behind a big door (the door is an object)     W  wall face with a window
 #   P  pillar shaft (solid, its top is drawn over the tile above)
 #   o  open arch (floor, dark beyond drawn over it)            v  carpet under the arch
+#   ,  the courtyard's cobblestones                            g  grass on the cobblestones
 LAYOUT = [
     "X###########################X",  # y 16
     "X#==W===DD=W=^^^=W=DD===W==#X",  # y 15  big doors to the second-floor rooms, the stair up
@@ -42,7 +45,14 @@ LAYOUT = [
     "X#....P....P.ccc.P....P....#X",  # y -4
     "X#...........ccc...........#X",  # y -5
     "X############ccc############X",  # y -6  the great gate to the courtyard
-    "XXXXXXXXXXXXXcccXXXXXXXXXXXXX",  # y -7
+    "=============ccc=============",  # y -7  the castle's front, outside the gate
+    "===W=====W===ccc===W=====W===",  # y -8
+    "=============ccc=============",  # y -9
+    "gggg,,,,,,,,,,,,,,,,,,,,,gggg",  # y -10 the courtyard
+    "ggg,,,,,,,,,,,,,,,,,,,,,,,ggg",  # y -11
+    "gg,,,,,,gggg,,,,,,,gggg,,,,gg",  # y -12
+    ",,,,,,,,gggg,,,,,,,gggg,,,,,,",  # y -13
+    ",,,,,,,,gggg,,,,,,,gggg,,,,,,",  # y -14
 ]
 
 # The castle's legend, with the hall's own D, P, o and v (see the legend above).
@@ -52,6 +62,8 @@ LEGEND = {
     "P": {"Floor": FLOOR, "Walls": PILLAR, "Above": (PILLAR_TOP, -1)},
     "o": {"Walls": DARK},
     "v": {"Floor": FLOOR, "Ground": CARPET},
+    ",": {"Floor": court.COBBLES},
+    "g": {"Floor": court.COBBLES, "Ground": court.GRASS},
 }
 room = Room("Castle_1F_Center", LAYOUT, origin=(13, 17), legend=LEGEND, music="Castle")
 
@@ -63,10 +75,11 @@ PEOPLE = [
     ("_soldier_C", "Soldier", (0.5, 6.5), "DOWN", "IDLE", "兵士_Cと話す"),
     ("_soldier_D", "Soldier", (2.5, 6.5), "DOWN", "IDLE", "兵士_Dと話す"),
     ("_soldier_E", "Soldier", (-6.5, 3.25), "DOWN", "IDLE", "兵士_Eと話す"),
-    ("_soldier_F", "Soldier", (1.5, -6.75), "UP", "IDLE", None),
-    ("_rivalHero", "RivalHero", (6.5, -1), "RIGHT", "IDLE", "ライバル勇者と話す"),
-    ("_rivalFighter", "RivalFighter", (8, -0.25), "LEFT", "IDLE", "ライバル戦士と話す"),
-    ("_rivalWitch", "RivalWitch", (8, -1.75), "LEFT", "IDLE", "ライバル魔法使いと話す"),
+    ("_soldier_F", "Soldier", (1.5, -11.5), "UP", "IDLE", None),  # the messenger, out in the courtyard
+    # The adventurers stand a step and a half apart, so no one's balloon covers another's face.
+    ("_rivalHero", "RivalHero", (5.5, -1), "RIGHT", "IDLE", "ライバル勇者と話す"),
+    ("_rivalFighter", "RivalFighter", (7, -0.25), "LEFT", "IDLE", "ライバル戦士と話す"),
+    ("_rivalWitch", "RivalWitch", (8.5, -1.5), "LEFT", "IDLE", "ライバル魔法使いと話す"),
     ("_chicken", "Chicken", (-7, -1), "LEFT", "WALK", "ニワトリと会話"),
 ]
 
@@ -112,5 +125,9 @@ for i, (x, y) in enumerate(TORCHES):
 for i, (x, y) in enumerate(POTS):
     room.prop("_pot_%d" % i, "Pot", x, y)
     room.collider("_potCollider_%d" % i, x - 0.4, y, 0.8, 0.6)
+# Torches either side of the gate outside; nobody walks out past the gate's way.
+room.prop("_gateTorch_0", "Torch", -0.5, -8, "Lit")
+room.prop("_gateTorch_1", "Torch", 3.5, -8, "Lit")
+room.collider("_gateOutside", 0, -7.6, 3, 0.6)
 room.camera_point("_monsterEventCameraPosition", 3.5, 0.5)
 room.write()
