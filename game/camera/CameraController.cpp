@@ -77,9 +77,18 @@ void MainCamera::lateUpdate() {
     cam.halfHeight = halfHeight;
     ke::Vec2 at = gameObject().position() + shakeOffset;
     // Whoever moved the camera (the follow, a cut-scene's move or jump, a shake), the picture
-    // stays inside the room: nothing beyond the map's edge is ever shown.
+    // stays inside the room: nothing beyond the map's edge is shown. Across a room smaller than
+    // the view, the whole room stays in the picture, where the scene placed it.
     auto* follow = gameObject().getComponent<FollowCamera2D>();
-    if (follow && follow->settings.bounds && r.ready()) at = FollowCamera2D::ClampToBounds(at, r.viewSizeWorld(), *follow->settings.bounds);
+    if (follow && follow->settings.bounds && r.ready()) {
+        const ke::Rect& b = *follow->settings.bounds;
+        ke::Vec2 half = r.viewSizeWorld() * 0.5f;
+        auto axis = [](float v, float half, float lo, float size) {
+            float first = lo + half, last = lo + size - half;
+            return std::clamp(v, std::min(first, last), std::max(first, last));
+        };
+        at = {axis(at.x, half.x, b.x, b.w), axis(at.y, half.y, b.y, b.h)};
+    }
     cam.position = at;
 }
 

@@ -182,6 +182,25 @@ TEST_F(CameraTest, CutSceneMovesNeverShowBeyondTheRoom) {
     }
     ke::Vec2 shown = ke::Renderer::instance().camera().position;
     EXPECT_NEAR((shown - ke::Vec2{1, 2}).length(), 0, 1e-3f) << "inside the room it shows where it stands";
+
+    // A room smaller than the view: wherever the scene puts the camera, the whole room stays in
+    // the picture; a place that shows all of it is kept as it is (not pulled to the middle).
+    const ke::Rect small{-3, -4, half.x, half.y};
+    cam->SetRoomBounds(small);
+    const ke::Vec2 places[] = {{0, 0}, {40, -40}, {-40, 40}};
+    for (ke::Vec2 to : places) {
+        cam->SetPosition(to);
+        harness::Frames(1);
+        shown = ke::Renderer::instance().camera().position;
+        EXPECT_LE(shown.x - half.x, small.x + 1e-3f) << to.x;
+        EXPECT_GE(shown.x + half.x, small.x + small.w - 1e-3f) << to.x;
+        EXPECT_LE(shown.y - half.y, small.y + 1e-3f) << to.y;
+        EXPECT_GE(shown.y + half.y, small.y + small.h - 1e-3f) << to.y;
+    }
+    cam->SetPosition({0, 0});
+    harness::Frames(1);
+    EXPECT_NEAR((ke::Renderer::instance().camera().position - ke::Vec2{0, 0}).length(), 0, 1e-3f)
+        << "a place from which the small room shows whole stays";
     harness::Frames(30);
 }
 
