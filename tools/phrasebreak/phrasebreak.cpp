@@ -1,9 +1,10 @@
 // phrasebreak: the phrase table of the game's written text, made at build time.
 //
-//   phrasebreak texts --out FILE [--hints Hint.json] SCRIPT.yarn...
+//   phrasebreak texts --out FILE [--master DATA.json]... SCRIPT.yarn...
 //       every paragraph the player reads in the scripts' lines and options (speaker names and
-//       markup taken off, as the say dialog shows them) and in the hints' titles and contents,
-//       one a line, sorted, each once. Lines that put values into their text are left out: their
+//       markup taken off, as the say dialog shows them) and in the texts of the master data's
+//       entries (the hints' titles and contents, the items' names and descriptions), one a line,
+//       sorted, each once. Lines that put values into their text are left out: their
 //       text is known only when they are said.
 //   phrasebreak phrases --texts FILE --tokens FILE --out FILE
 //       reads MeCab's analysis of the texts file (its default output: a word a line, "surface TAB
@@ -36,7 +37,7 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "phrasebreak: " << why << "\n"
-              << "usage: phrasebreak texts --out FILE [--hints Hint.json] SCRIPT.yarn...\n"
+              << "usage: phrasebreak texts --out FILE [--master DATA.json]... SCRIPT.yarn...\n"
               << "       phrasebreak phrases --texts FILE --tokens FILE --out FILE\n";
     return 2;
 }
@@ -110,12 +111,12 @@ dlg::ParseResult parseScript(const std::string& path) {
 }
 
 int collectTexts(int argc, char** argv) {
-    std::string out, hints;
-    std::vector<std::string> scripts;
+    std::string out;
+    std::vector<std::string> scripts, master;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
-        else if (a == "--hints" && i + 1 < argc) hints = argv[++i];
+        else if (a == "--master" && i + 1 < argc) master.push_back(argv[++i]);
         else if (a.rfind("--", 0) == 0) return usage("unknown option " + a);
         else scripts.push_back(a);
     }
@@ -137,20 +138,21 @@ int collectTexts(int argc, char** argv) {
                         if (o.text.isStatic()) addParagraphs(paragraphs, shownText(o.text));
             }
     }
-    if (!hints.empty()) {
+    for (const std::string& path : master) {
         std::string s;
-        if (!readFile(hints, s)) {
-            std::cerr << "phrasebreak: cannot read " << hints << "\n";
+        if (!readFile(path, s)) {
+            std::cerr << "phrasebreak: cannot read " << path << "\n";
             return 1;
         }
         auto j = nlohmann::json::parse(s, nullptr, false);
         if (j.is_discarded() || !j.contains("Entities") || !j["Entities"].is_array()) {
-            std::cerr << "phrasebreak: " << hints << " has no list of hints\n";
+            std::cerr << "phrasebreak: " << path << " has no list of entries\n";
             return 1;
         }
-        for (const auto& h : j["Entities"])
-            for (const char* field : {"title", "content"})
-                if (h.contains(field) && h[field].is_string()) addParagraphs(paragraphs, h[field].get<std::string>());
+        for (const auto& entry : j["Entities"])
+            if (entry.is_object())
+                for (const auto& [field, value] : entry.items())
+                    if (value.is_string()) addParagraphs(paragraphs, value.get<std::string>());
     }
     if (failed) return 1;
     std::ofstream o(out, std::ios::binary);
@@ -193,7 +195,7 @@ bool endsInHiragana(const std::string& s) {
 }
 
 // Does `w` belong to the phrase `prev` ends (rather than start a phrase of its own)?
-bool joinsPhrase(const Word& prev, const Word& w) {
+bool joinsPhrase(const Word* before, const Word& prev, const Word& w) {
     // Where the dictionary reads a run of colloquial kana wrongly it finds words it does not know
     // (no reading: "びておっただけとはのう"), fillers and interjections ("くれたまえ" as
     // た|ま|え), single kana or a kana noun straight after a verb ("食べておる|かのう"): such a
@@ -203,9 +205,21 @@ bool joinsPhrase(const Word& prev, const Word& w) {
     if (kanaRun && (w.features.size() < 9 || loneKana(w) || loneKana(prev) || prev.pos() == "感動詞" || prev.pos() == "フィラー"))
         return true;  // 飲んじ|ま|いやがった stays 飲んじまいやがった
     if (w.pos() == "フィラー" && prev.pos() != "記号") return true;
+    if (kanaRun && w.pos() == "接続詞") return true;  // 遊んで|んじゃ|ねえ: a conjunction needs a pause before it
+    // A particle goes with the word before it, or with the punctuation ending it ("」を", "……って");
+    // after a space, a full stop or a comma it is a misread word's first kana (で？　は|はっ).
+    if (w.pos() == "助詞" && prev.pos() == "記号" && (prev.sub() == "空白" || prev.sub() == "句点" || prev.sub() == "読点"))
+        return false;
     if (kanaRun && w.pos() == "名詞" && allHiragana(w.surface) &&
         (prev.pos() == "動詞" || prev.pos() == "助動詞" || prev.pos() == "形容詞"))
         return true;
+    if (kanaRun && w.pos() == "名詞" && w.sub() == "一般" && allHiragana(w.surface) && ke::utf8::decode(w.surface).size() <= 2 &&
+        prev.pos() == "副詞")
+        return true;  // 見張り|ごく|ろう|さま
+    // A particle that ends sentences or lists straight after another particle, before more kana,
+    // is a misread too (背中が|ぞ|くっと, 見て|や|がれ).
+    static const std::set<std::string> enders = {"ぞ", "や", "よ", "ね", "な", "さ", "わ"};
+    if (kanaRun && before && before->pos() == "助詞" && prev.pos() == "助詞" && enders.count(prev.surface)) return true;
     if (prev.pos() == "接頭詞") return true;                             // お|茶 stays 「お茶」
     if (prev.pos() == "記号" && prev.sub() == "括弧開") return true;   // 「|牢屋
     if (w.pos() == "助詞" || w.pos() == "助動詞") return true;          // 兵士|に, 見つかっ|た
@@ -216,7 +230,7 @@ bool joinsPhrase(const Word& prev, const Word& w) {
         // 見つかって|しまった, 読み|やすい; but 看守は|いるか starts anew
         return (prev.pos() == "助詞" && prev.sub() == "接続助詞") || prev.pos() == "動詞" || prev.pos() == "形容詞" ||
                prev.pos() == "助動詞";
-    if (w.pos() == "名詞" && prev.pos() == "名詞") return true;        // compound nouns: 中庭|魔物 are rare apart
+    if (w.pos() == "名詞" && prev.pos() == "名詞") return true;        // compound nouns: 城下町|いち
     if (w.pos() == "動詞" && w.feature(6) == "する" && prev.pos() == "名詞" && prev.sub() == "サ変接続") return true;  // 報告|する
     if (w.pos() == "動詞" && prev.pos() == "動詞" && prev.feature(5) == "連用形") return true;  // 差し|出す
     return false;
@@ -228,7 +242,7 @@ bool isKana(char32_t c) { return (c >= 0x3041 && c <= 0x30FF); }
 std::vector<std::u32string> cutPhrases(const std::u32string& text, const std::vector<Word>& words) {
     std::vector<size_t> starts;  // code point offsets where phrases begin (after the first)
     size_t at = 0;
-    const Word* prev = nullptr;
+    const Word *prev = nullptr, *before = nullptr;
     for (const Word& w : words) {
         std::u32string s = ke::utf8::decode(w.surface);
         // MeCab leaves out half-width spaces: they stay with the phrase before them.
@@ -237,8 +251,9 @@ std::vector<std::u32string> cutPhrases(const std::u32string& text, const std::ve
         // A new phrase after a space whatever the word is (Latin words, names); never where a
         // line may not break (before a small kana or "ー", after an opening bracket).
         const bool mayBreak = at > 0 && !ke::cannotStartLine(text[at]) && !ke::cannotEndLine(text[at - 1]);
-        if (prev && mayBreak && (!joinsPhrase(*prev, w) || text[at - 1] == U' ')) starts.push_back(at);
+        if (prev && mayBreak && (!joinsPhrase(before, *prev, w) || text[at - 1] == U' ')) starts.push_back(at);
         at += s.size();
+        before = prev;
         prev = &w;
     }
     while (at < text.size() && text[at] == U' ') ++at;
