@@ -14,6 +14,7 @@
 #include "engine/text/Utf8.hpp"
 #include "game/core/StateDump.hpp"
 #include "game/devtools/CharacterLab.hpp"
+#include "game/services/Services.hpp"
 
 void RegisterTalkLab();  // TalkLab.cpp
 
@@ -110,6 +111,7 @@ void RegisterDevTools() {
     app.preUpdateHooks.push_back(ReadInput);
     app.overlayHooks.push_back(Draw);
     StateDump::Get().Add("devtools", [] { return nlohmann::json{{"fps", s_fps}, {"log", s_log}}; });
+    ScreenShot::Allowed = Enabled;  // the screenshot key works only while a tool is shown
     // The development rooms for characters and for talks.
     RegisterCharacterLab();
     RegisterTalkLab();

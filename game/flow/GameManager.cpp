@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/Time.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Renderer.hpp"
@@ -64,7 +63,7 @@ void GameManager::update() {
     // The phone's back key sends the app to the background; it never quits or navigates back.
     if (ke::Input::instance().keyPressed(SDLK_ESCAPE) || ke::Input::instance().keyPressed(SDLK_AC_BACK))
         ke::App::instance().moveTaskToBack();
-    _frozenWatch.Tick(ke::Time::gameTime());
+    for (auto& step : GameHooks::Get().everyFrame) step();
 }
 
 void GameManager::SetActiveScene(const std::string& sceneName) { ke::SceneManager::instance().setActiveScene(sceneName); }

@@ -4,7 +4,6 @@
 
 #include "engine/core/Task.hpp"
 #include "game/core/SingletonBehaviour.hpp"
-#include "game/stage/FrozenWatch.hpp"
 
 class GameManager : public SingletonBehaviour<GameManager> {
 public:
@@ -35,5 +34,4 @@ private:
     bool _isDebugModePreparationCompleted = false;
     int _frameRate = 0;
     bool _startUpFinished = false;
-    FrozenPlayerWatch _frozenWatch;  // logs a player left frozen for good
 };

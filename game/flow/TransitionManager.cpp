@@ -5,10 +5,9 @@
 #include "engine/scene/Scene.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "game/characters/Player.hpp"
+#include "game/core/GameHooks.hpp"
 #include "game/flow/GameManager.hpp"
-#include "game/title/TitleSceneManager.hpp"
 #include "game/characters/PlayerManager.hpp"
-#include "game/stage/Stage.hpp"
 #include "game/widgets/WindowKit.hpp"
 
 namespace {
@@ -17,15 +16,9 @@ constexpr float NOTICE_SHOWN = 3.0f;
 constexpr float NOTICE_FADE = 1.0f;
 constexpr float REFUSED_REVEAL = 0.5f;  // as a room reveals itself
 
-// A refused change leaves the story scene where it was: the player gets control back, at once when
-// nothing runs, or when the block that asked for the change has ended.
+// A refused change leaves the story scene where it was: the stage gives its player control back.
 void GiveControlBack() {
-    Stage* stage = Stage::Current();
-    Player* player = stage ? stage->Player() : nullptr;
-    if (!player) return;
-    if (auto* pm = PlayerManager::InstanceIfPresent()) pm->SetPlayerInfo(player);
-    if (stage->CurrentState() == Stage::State::TALK) stage->ActivateAfterEvent();
-    else stage->ForcefullyFlowchartFinishedAction();
+    if (auto& giveBack = GameHooks::Get().giveControlBack) giveBack();
 }
 }  // namespace
 
@@ -37,7 +30,8 @@ bool TransitionManager::HoldsControl() {
 bool TransitionManager::InBuild(const std::string& scene) { return ke::SceneManager::instance().hasScene(scene); }
 
 std::string TransitionManager::NotInBuildLine(const std::string& scene) {
-    return TitleSceneManager::NotPlayableLine(scene);
+    auto& line = GameHooks::Get().notInBuildLine;
+    return line ? line(scene) : "その場所はまだ遊べません（準備中）";
 }
 
 void TransitionManager::ShowNotice(const std::string& text) {

@@ -11,7 +11,6 @@
 #include "engine/ui/Widgets.hpp"
 #include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
-#include "game/devtools/DevTools.hpp"
 #include "game/save/DataDirectory.hpp"
 #include "game/services/AnalyticsManager.hpp"
 #include "game/services/BuildSettings.hpp"
@@ -86,7 +85,7 @@ void TextLocalizer::start() {
 }
 
 void ScreenShot::update() {
-    if (!DevTools::Enabled() || !ke::Input::instance().keyHeld(SDLK_s)) return;
+    if (!Allowed || !Allowed() || !ke::Input::instance().keyHeld(SDLK_s)) return;
     ++count;
     auto& r = ke::Renderer::instance();
     _width = static_cast<float>(r.windowWidth());

@@ -1,5 +1,6 @@
 #pragma once
 // The store page, the support mail, the version, the English labels and the screenshot key.
+#include <functional>
 #include <string>
 
 #include "game/core/SingletonBehaviour.hpp"
@@ -48,6 +49,8 @@ public:
 // data directory. Only while the developer tools are switched on (S also walks on a keyboard).
 class ScreenShot : public ke::Component {
 public:
+    // Whether the developer tools are switched on; they fill this in when they register (unset: never).
+    static inline std::function<bool()> Allowed;
     int count = 0;
     float _width = 0, _height = 0;
     void update() override;

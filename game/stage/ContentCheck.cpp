@@ -12,7 +12,6 @@
 #include "engine/scene/Scene.hpp"
 #include "game/characters/CharacterFactory.hpp"
 #include "game/core/Assets.hpp"
-#include "game/title/TitleSceneManager.hpp"
 #include "game/dialogue/FlowchartComponent.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"
@@ -266,12 +265,16 @@ void CheckDialogue(const std::string& scene, Stage& stage, const dlg::SpeakerTab
 }
 }  // namespace
 
+std::function<std::vector<ContentScope::Arrival>()>& OutsideArrivals() {
+    static std::function<std::vector<ContentScope::Arrival>()> arrivals;
+    return arrivals;
+}
+
 ContentScope GameContentScope() {
     ContentScope scope;
     scope.rooms = RoomFactories();
     scope.mapsFolder = Assets::Find("maps");
-    for (auto& j : TitleSceneManager::TestJumps())
-        scope.arrivals.push_back({std::string("the title's test jump \"") + j.name + "\"", j.scene, j.position});
+    if (auto& outside = OutsideArrivals()) scope.arrivals = outside();
     return scope;
 }
 

@@ -17,6 +17,7 @@
 //   - every speaker is in the speaker table.
 // Maps and dialogue are found through Assets::Find, so a test can put a fixture folder first.
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -36,6 +37,10 @@ struct ContentScope {
     std::filesystem::path mapsFolder;                // every map here needs a room
     std::vector<Arrival> arrivals;
 };
+
+// The arrivals from outside the rooms that the game's whole scope checks (the title's test jumps),
+// filled in when the game is set up.
+std::function<std::vector<ContentScope::Arrival>()>& OutsideArrivals();
 
 // The build's rooms, the shipped maps folder (or the fixture folder put first), the title's jumps.
 ContentScope GameContentScope();

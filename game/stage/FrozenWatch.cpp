@@ -10,7 +10,6 @@
 #include "game/stage/Stage.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/widgets/ButtonRegistry.hpp"
-#include "game/ui/GameOverManager.hpp"
 
 std::string FrozenPlayerWatch::Observe(double now, const Reading& r, double limit) {
     if (!r.watched || r.scene != _scene) {
@@ -48,8 +47,7 @@ FrozenPlayerWatch::Reading FrozenPlayerWatch::Read() {
     if (auto& menu = StageServices::Get().isShowingMenu; menu && menu()) return r;
     if (auto* tm = TransitionManager::InstanceIfPresent(); tm && (tm->IsFade() || tm->ChangePending())) return r;
     if (!stage->tasks().empty()) return r;  // a cut-scene of the room is still on its way
-    if (auto* gameOver = ke::SceneManager::instance().findObjectOfType<GameOverManager>(); gameOver && gameOver->IsShown())
-        return r;
+    if (auto& gameOver = StageServices::Get().isShowingGameOver; gameOver && gameOver()) return r;
     // A window the player can still use (the item selection, the menu) is not a freeze.
     auto& buttons = ButtonRegistry::Get();
     for (auto& name : buttons.Names()) {

@@ -1,9 +1,13 @@
 #include "game/stage/StageRegistration.hpp"
 
+#include "engine/core/Time.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "game/characters/CharacterHooks.hpp"
 #include "engine/gfx/Animator.hpp"
 #include "game/characters/Character.hpp"
+#include "game/characters/Player.hpp"
+#include "game/characters/PlayerManager.hpp"
+#include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
 #include "game/core/StateDump.hpp"
 #include "game/dialogue/TalkManager.hpp"
@@ -11,6 +15,7 @@
 #include "game/stage/ClosedWay.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/stage/Events.hpp"
+#include "game/stage/FrozenWatch.hpp"
 #include "game/stage/Rooms.hpp"
 #include "game/stage/Stage.hpp"
 #include "game/stage/TestMap.hpp"
@@ -119,6 +124,23 @@ void RegisterStage() {
     services.initializeTalkPosition = [] {
         if (auto* t = TalkManager::InstanceIfPresent()) t->InitializePosition();
     };
+
+    // What the screen cover and the game manager ask of the room framework.
+    auto& game = GameHooks::Get();
+    // A refused scene change leaves the room where it was: its player gets control back, at once
+    // when nothing runs, or when the block that asked for the change has ended.
+    game.giveControlBack = [] {
+        Stage* stage = Stage::Current();
+        Player* player = stage ? stage->Player() : nullptr;
+        if (!player) return;
+        if (auto* pm = PlayerManager::InstanceIfPresent()) pm->SetPlayerInfo(player);
+        if (stage->CurrentState() == Stage::State::TALK) stage->ActivateAfterEvent();
+        else stage->ForcefullyFlowchartFinishedAction();
+    };
+    game.everyFrame.push_back([] {
+        static FrozenPlayerWatch watch;  // logs a player left frozen for good
+        watch.Tick(ke::Time::gameTime());
+    });
 
     auto& dump = StateDump::Get();
     dump.Add("room", RoomState);

@@ -20,6 +20,7 @@ struct StageServices {
     std::function<std::string()> selectedItemName;    // the item last chosen in the selection
     std::function<void(const std::string& scene, ke::Vec2 position, CharacterDirection dir, const std::string& message)>
         showGameOver;                                 // GameOverManager.SetInfo + Show
+    std::function<bool()> isShowingGameOver;          // GameOverManager.IsShown
 
     static StageServices& Get() {
         static StageServices s;

@@ -389,6 +389,10 @@ void WireServices() {
         g->SetInfo(scene, position, dir, message);
         g->Show();
     };
+    s.isShowingGameOver = [] {
+        auto* g = ke::SceneManager::instance().findObjectOfType<GameOverManager>();
+        return g && g->IsShown();
+    };
 
     auto& p = PlayServices::Get();
     p.ShowFooter = [] {

@@ -124,6 +124,7 @@ TEST_F(Cover, AChangeToASceneTheBuildLacksIsRefusedSaidAndLeavesThePlayerPlaying
 }
 
 TEST(NotInBuild, TheLineNamesThePlaceAsThePlayerKnowsIt) {
+    Game::Setup();  // the cover takes the place's name from the title's table
     EXPECT_EQ(TransitionManager::NotInBuildLine(SceneName::ENDING_0), "「祝いの宴」はまだ遊べません（準備中）");
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/b/B.hpp"
+#include "game/Game.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/c/C.hpp"
+#include "game/gone/Gone.hpp"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/d/D.hpp"
+#include "game/b/B.hpp"

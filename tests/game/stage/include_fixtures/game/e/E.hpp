@@ -1,0 +1,3 @@
+#pragma once
+// outside the circle: it includes a, nothing includes it
+#include "game/a/A.hpp"
