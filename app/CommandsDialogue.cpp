@@ -21,7 +21,7 @@
 #include "game/dialogue/TalkManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 
-bool TalkLabStartBlock(const std::string& block);  // game/dialogue/TalkLab.cpp
+bool TalkLabStartBlock(const std::string& block);  // game/devtools/TalkLab.cpp
 
 namespace {
 using R = Driver::Result;
