@@ -1,5 +1,5 @@
 // Driver commands of the title, the menu, the settings and the hint window:
-//   button NAME [ARG]     taps the button bound to that operation (see game/ui/ButtonRegistry.hpp)
+//   button NAME [ARG]     taps the button bound to that operation (see game/widgets/ButtonRegistry.hpp)
 //   type TEXT             types into the text field that has focus
 //   checkpoint N          loads test progress N through the title's test panel (opened if closed)
 //   open menu|settings|hint   opens a window the way its HUD button does
