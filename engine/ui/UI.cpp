@@ -23,7 +23,13 @@ Rect UIRect::absolute() const {
 void Image::drawWhole(Renderer& r, Rect abs, Color c) const {
     if (!region.valid()) r.fillScreen(abs, c);
     else if (nineSliceBorder > 0) r.drawScreenNineSlice(region, abs, nineSliceBorder, pixelScale, c);
-    else r.drawScreen(region, abs, c);
+    else if (wholePixels && r.referenceScale() > 0) {
+        float s = r.referenceScale();
+        float fit = std::min(abs.w / static_cast<float>(region.src.w), abs.h / static_cast<float>(region.src.h)) * s;
+        float k = std::max(1.0f, std::floor(fit + 1e-3f));  // window pixels per art pixel
+        float w = static_cast<float>(region.src.w) * k / s, h = static_cast<float>(region.src.h) * k / s;
+        r.drawScreen(region, {abs.x + (abs.w - w) / 2, abs.y + (abs.h - h) / 2, w, h}, c);
+    } else r.drawScreen(region, abs, c);
 }
 
 void Image::draw(Renderer& r, Rect abs, float alpha) {

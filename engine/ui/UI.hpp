@@ -52,6 +52,9 @@ public:
     TextureRegion region;   // none: a solid fill in `color`
     int nineSliceBorder = 0;
     float pixelScale = 4;   // reference pixels per texture pixel for nine-slice art
+    // Pixel art kept crisp: drawn at the largest whole number of window pixels per art pixel that
+    // fits the rect, centred in it, instead of stretched to the rect.
+    bool wholePixels = false;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
     bool fillFromEnd = false;  // from the right, from the top, or anticlockwise

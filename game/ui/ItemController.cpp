@@ -12,7 +12,9 @@
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/EventManager.hpp"
 #include "game/characters/PlayerManager.hpp"
+#include "game/ui/ItemTexts.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/widgets/WindowKit.hpp"
 #include "game/ui/UiFade.hpp"
 
 namespace {
@@ -68,33 +70,35 @@ void Close(ke::Canvas* canvas, ke::CanvasGroup* group, ke::TweenHandle& fade) {
 
 namespace ItemRows {
 
-constexpr int ONE_COLUMN_ROWS = 10;  // more items than this go into two columns
-constexpr float ROW_HEIGHT = 104, ROW_GAP = 14, COLUMN_GAP = 24;
+constexpr int ONE_COLUMN_ROWS = 8;  // more items than this go into two columns
+constexpr float ROW_HEIGHT = 112, ROW_GAP = 12, COLUMN_GAP = 24;
 
 void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& container) {
     int n = static_cast<int>(rows.size());
     int columns = n > ONE_COLUMN_ROWS ? 2 : 1;
     float width = columns == 1 ? container.rect.w : (container.rect.w - COLUMN_GAP) / 2;
-    int perColumn = columns == 1 ? n : (n + 1) / 2;
+    int perColumn = std::max(columns == 1 ? n : (n + 1) / 2, 1);
+    // Rows shrink when a column holds more than the container's height.
+    float height = std::min(ROW_HEIGHT, (container.rect.h + ROW_GAP) / static_cast<float>(perColumn) - ROW_GAP);
+    bool narrow = columns > 1;
     for (int i = 0; i < n; ++i) {
         auto* rect = rows[i]->getComponent<ke::UIRect>();
         if (!rect) continue;
-        int column = i / std::max(perColumn, 1), row = i % std::max(perColumn, 1);
-        rect->rect = {column * (width + COLUMN_GAP), row * (ROW_HEIGHT + ROW_GAP), width, ROW_HEIGHT};
-        // Children laid out for the row's width: icon and name shrink a step in two columns.
-        bool narrow = columns > 1;
-        if (auto* icon = rows[i]->find("Icon"))
-            if (auto* r = icon->getComponent<ke::UIRect>())
-                r->rect = narrow ? ke::Rect{16, 20, 64, 64} : ke::Rect{24, 12, 80, 80};
+        int column = i / perColumn, row = i % perColumn;
+        rect->rect = {column * (width + COLUMN_GAP), row * (height + ROW_GAP), width, height};
+        // The icon fills the row's height; the name beside it a step smaller in two columns, so the
+        // longest name (おじいさんの手紙) still fits.
+        float icon = height - 16;
+        if (auto* o = rows[i]->find("Icon"))
+            if (auto* r = o->getComponent<ke::UIRect>()) r->rect = {16, 8, icon, icon};
         if (auto* name = rows[i]->find("NameText")) {
             if (auto* r = name->getComponent<ke::UIRect>()) {
-                r->rect.x = narrow ? 96 : 128;
-                r->rect.w = width - r->rect.x - 12;
+                r->rect = {icon + 28, 0, width - icon - 40, height};
             }
             if (auto* l = name->getComponent<ke::Label>()) l->style.size = narrow ? 48 : 64;
         }
         if (auto* frame = rows[i]->find("Frame"))
-            if (auto* r = frame->getComponent<ke::UIRect>()) r->rect.w = width;
+            if (auto* r = frame->getComponent<ke::UIRect>()) r->rect = {0, 0, width, height};
     }
 }
 
@@ -114,7 +118,53 @@ std::string Name(const ke::GameObject& row) {
     return {};
 }
 
+ke::GameObject& Add(ke::GameObject& parent, const ItemNodeTemplate& make, const std::string& name, ke::ToggleGroup* group,
+                    ItemDescriptionBox& box) {
+    ke::GameObject& row = make(parent);
+    SetName(row, name);
+    if (auto* toggle = row.getComponent<ke::Toggle>()) {
+        if (group) {
+            toggle->group = group;
+            group->toggles.push_back(toggle);
+        }
+        // The row's own look first (lit or not), then the description of the item chosen.
+        toggle->onValueChanged = [look = std::move(toggle->onValueChanged), &box, name](bool on) {
+            if (look) look(on);
+            if (on) box.Show(name);
+        };
+    }
+    return row;
+}
+
+std::string Toggled(const std::vector<ke::GameObject*>& rows) {
+    for (auto* row : rows)
+        if (auto* t = row->getComponent<ke::Toggle>(); t && t->isOn()) return Name(*row);
+    return {};
+}
+
 }  // namespace ItemRows
+
+// --- the description box --------------------------------------------------------------------------
+
+void ItemDescriptionBox::Show(const std::string& item) {
+    _item = item;
+    if (name) name->text = item;
+    if (text) {
+        text->text = ItemTexts::Description(item);
+        text->style.color = WindowKit::INK;
+    }
+}
+
+void ItemDescriptionBox::Clear() {
+    _item.clear();
+    if (name) name->text.clear();
+    if (text) {
+        text->text = PROMPT;
+        text->style.color = WindowKit::INK.withAlpha(0.6f);
+    }
+}
+
+std::string ItemDescriptionBox::Described() const { return _item; }
 
 // --- item window --------------------------------------------------------------------------------
 
@@ -123,11 +173,15 @@ void ItemController::Initialize() {
         _canvas = c->getComponent<ke::Canvas>();
         _canvasGroup = c->getComponent<ke::CanvasGroup>();
     }
+    if (_itemNodes) _toggleGroup = _itemNodes->getComponent<ke::ToggleGroup>();
+    _description.Clear();
 }
 
 void ItemController::InitializeItem() {
+    if (_toggleGroup) _toggleGroup->toggles.clear();
     for (auto* row : _itemNodeList) Destroy(row);
     _itemNodeList.clear();
+    _description.Clear();
     if (auto* data = Data())
         for (const auto& name : data->ItemData) AddItemNode(name);
     Empty(_emptyText, _itemNodeList.empty());
@@ -135,8 +189,7 @@ void ItemController::InitializeItem() {
 
 void ItemController::AddItemNode(const std::string& name) {
     if (!_itemNodes || !_itemNode) return;
-    ke::GameObject& row = _itemNode(*_itemNodes);
-    ItemRows::SetName(row, name);
+    ke::GameObject& row = ItemRows::Add(*_itemNodes, _itemNode, name, _toggleGroup, _description);
     _itemNodeList.push_back(&row);
     ItemRows::Layout(_itemNodeList, *_itemNodes->getComponent<ke::UIRect>());
     Empty(_emptyText, false);
@@ -162,7 +215,12 @@ void ItemController::RemoveItem(const std::string& name) {
 
 void ItemController::RemoveItemNode(int index) {
     if (index < 0 || index >= static_cast<int>(_itemNodeList.size())) return;
-    Destroy(_itemNodeList[index]);
+    ke::GameObject* row = _itemNodeList[index];
+    if (_description.Described() == ItemRows::Name(*row)) _description.Clear();
+    if (_toggleGroup)
+        if (auto* t = row->getComponent<ke::Toggle>())
+            std::erase(_toggleGroup->toggles, t);
+    Destroy(row);
     _itemNodeList.erase(_itemNodeList.begin() + index);
     if (_itemNodes) ItemRows::Layout(_itemNodeList, *_itemNodes->getComponent<ke::UIRect>());
     Empty(_emptyText, _itemNodeList.empty());
@@ -195,6 +253,12 @@ std::vector<std::string> ItemController::RowNames() const {
     return out;
 }
 
+ke::GameObject* ItemController::Row(const std::string& name) const {
+    for (auto* row : _itemNodeList)
+        if (ItemRows::Name(*row) == name) return row;
+    return nullptr;
+}
+
 // --- item selection -----------------------------------------------------------------------------
 
 void ItemSelectController::Initialize() {
@@ -203,12 +267,14 @@ void ItemSelectController::Initialize() {
         _canvasGroup = c->getComponent<ke::CanvasGroup>();
     }
     if (itemNodes) _toggleGroup = itemNodes->getComponent<ke::ToggleGroup>();
+    _description.Clear();
 }
 
 void ItemSelectController::InitializeItem() {
     if (_toggleGroup) _toggleGroup->toggles.clear();
     for (auto* row : _itemNodeList) Destroy(row);
     _itemNodeList.clear();
+    _description.Clear();
     if (auto* data = Data())
         for (const auto& name : data->ItemData) AddItemNode(name);
     Empty(_emptyText, _itemNodeList.empty());
@@ -216,12 +282,7 @@ void ItemSelectController::InitializeItem() {
 
 void ItemSelectController::AddItemNode(const std::string& name) {
     if (!itemNodes || !_itemNode) return;
-    ke::GameObject& row = _itemNode(*itemNodes);
-    ItemRows::SetName(row, name);
-    if (auto* toggle = row.getComponent<ke::Toggle>(); toggle && _toggleGroup) {
-        toggle->group = _toggleGroup;
-        _toggleGroup->toggles.push_back(toggle);
-    }
+    ke::GameObject& row = ItemRows::Add(*itemNodes, _itemNode, name, _toggleGroup, _description);
     _itemNodeList.push_back(&row);
     ItemRows::Layout(_itemNodeList, *itemNodes->getComponent<ke::UIRect>());
     Empty(_emptyText, false);
@@ -291,11 +352,7 @@ std::vector<std::string> ItemSelectController::RowNames() const {
     return out;
 }
 
-std::string ItemSelectController::ToggledName() const {
-    for (auto* row : _itemNodeList)
-        if (auto* t = row->getComponent<ke::Toggle>(); t && t->isOn()) return ItemRows::Name(*row);
-    return {};
-}
+std::string ItemSelectController::ToggledName() const { return ItemRows::Toggled(_itemNodeList); }
 
 ke::GameObject* ItemSelectController::Row(const std::string& name) const {
     for (auto* row : _itemNodeList)

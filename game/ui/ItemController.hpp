@@ -17,11 +17,32 @@
 // "NameText" holding a ke::Label. The window sets the name and the icon afterwards.
 using ItemNodeTemplate = std::function<ke::GameObject&(ke::GameObject& parent)>;
 
+// The box under the rows that tells about the item tapped last: its name and what it is, or, while
+// none is chosen, that a tap tells.
+struct ItemDescriptionBox {
+    static constexpr const char* PROMPT = "アイテムをタップすると説明が出ます";
+    ke::Label* name = nullptr;
+    ke::Label* text = nullptr;
+    void Show(const std::string& item);
+    void Clear();
+    // The item described, or empty.
+    std::string Described() const;
+
+private:
+    std::string _item;
+};
+
 // Rows of a window: placing them in one or two columns inside the container.
 namespace ItemRows {
 void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& container);
 void SetName(ke::GameObject& row, const std::string& name);
 std::string Name(const ke::GameObject& row);
+// A row for `name` from the window's template under `parent`, its toggle in `group`: a tap that
+// chooses it describes the item in `box`.
+ke::GameObject& Add(ke::GameObject& parent, const ItemNodeTemplate& make, const std::string& name, ke::ToggleGroup* group,
+                    ItemDescriptionBox& box);
+// The row of `rows` whose toggle is on, or empty.
+std::string Toggled(const std::vector<ke::GameObject*>& rows);
 }  // namespace ItemRows
 
 class ItemController : public ke::Component {
@@ -34,6 +55,8 @@ public:
     ItemNodeTemplate _itemNode;
     ke::GameObject* _emptyText = nullptr;  // shown while the list is empty
     std::vector<ke::GameObject*> _itemNodeList;
+    ke::ToggleGroup* _toggleGroup = nullptr;  // on _itemNodes: the row tapped last stays lit
+    ItemDescriptionBox _description;
 
     void Initialize();
     void InitializeItem();
@@ -50,6 +73,8 @@ public:
 
     bool IsShown() const { return _canvas && _canvas->enabled(); }
     std::vector<std::string> RowNames() const;
+    std::string ToggledName() const { return ItemRows::Toggled(_itemNodeList); }
+    ke::GameObject* Row(const std::string& name) const;
 
 private:
     ke::TweenHandle _fade;
@@ -69,6 +94,7 @@ public:
     ke::GameObject* _emptyText = nullptr;
     std::vector<ke::GameObject*> _itemNodeList;
     ke::ToggleGroup* _toggleGroup = nullptr;
+    ItemDescriptionBox _description;
     // The name of the item last used from this window; empty until the first use.
     std::string SelectItem;
     // What to run when the player presses use; starts with one action that does nothing.

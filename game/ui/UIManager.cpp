@@ -155,24 +155,20 @@ void CarryControllerButtons(MainUI& main) {
     if (auto* dash = footer.find("DashButton")) main.FooterUI->DashButton = dash->getComponent<DashButton>();
 }
 
-// One item row: a frame, the item's icon and its name.
+// One item row: a frame, the item's icon and its name (placed by the window's layout), as a
+// toggle that lights up while chosen.
 ke::GameObject& ItemRow(ke::GameObject& parent) {
-    auto& row = Child(parent, "ItemNode", {0, 0, 1000, 104});
-    auto& frame = Child(row, "Frame", {0, 0, 1000, 104});
-    ArtImage(frame, "window_dark", 5, 4, ke::Color::rgb8(24, 20, 40)).raycastTarget = false;
-    auto& icon = Child(row, "Icon", {24, 12, 80, 80});
-    icon.addComponent<ke::Image>().raycastTarget = false;
-    Text(row, "NameText", {128, -2, 856, 104}, "", 64, ke::TextAlign::Left).wrap = false;
-    return row;
-}
-
-// A selectable row: the same row as a toggle that lights up while chosen.
-ke::GameObject& SelectRow(ke::GameObject& parent) {
-    auto& row = ItemRow(parent);
+    auto& row = Child(parent, "ItemNode", {0, 0, 1000, 112});
+    ke::Image* frame = &ArtImage(Child(row, "Frame", {0, 0, 1000, 112}), "window_dark", 5, 4, ke::Color::rgb8(24, 20, 40));
+    frame->raycastTarget = false;
+    auto& icon = Child(row, "Icon", {16, 8, 96, 96});
+    auto& iconImage = icon.addComponent<ke::Image>();
+    iconImage.raycastTarget = false;
+    iconImage.wholePixels = true;
+    Text(row, "NameText", {124, 0, 864, 112}, "", 64, ke::TextAlign::Left).wrap = false;
     auto& toggle = row.addComponent<ke::Toggle>();
     toggle.boxColor = ke::Color::clear();
     toggle.checkColor = ke::Color::clear();
-    ke::Image* frame = row.find("Frame")->getComponent<ke::Image>();
     ke::Label* name = row.find("NameText")->getComponent<ke::Label>();
     ke::TextureRegion normal = frame->region, lit = ke::uiRegion("button_normal");
     toggle.onValueChanged = [frame, name, normal, lit](bool on) {
@@ -183,42 +179,55 @@ ke::GameObject& SelectRow(ke::GameObject& parent) {
     return row;
 }
 
+// The item windows, top to bottom: the title, the rows, the box describing the item tapped, a
+// line for what the window asks (the selection's), and the buttons.
+constexpr float ITEM_PANEL_H = 1720, ITEM_BUTTONS_Y = 1540;
+
 ke::GameObject& ItemWindowFrame(ke::GameObject& ui, const char* canvasName, int sort, const std::string& title,
-                                ke::GameObject*& nodes, ke::GameObject*& emptyText) {
+                                ke::GameObject*& nodes, ke::GameObject*& emptyText, ItemDescriptionBox& description) {
     auto& canvas = WindowCanvas(ui, canvasName, sort);
     canvas.getComponent<ke::CanvasGroup>()->alpha = 0;
     canvas.getComponent<ke::Canvas>()->setEnabled(false);
     Backdrop(canvas, 0.55f);
-    auto& panel = Panel(canvas, "Panel", {60, 180, 1160, 1560});
-    Text(panel, "Title", {0, 44, 1160, 100}, title, 72, ke::TextAlign::Center, GOLD);
-    nodes = &Child(panel, "ItemNodes", {40, 190, 1080, 1140});
+    auto& panel = Panel(canvas, "Panel", {60, 172, 1160, ITEM_PANEL_H});
+    Text(panel, "Title", {0, 30, 1160, 100}, title, 72, ke::TextAlign::Center, GOLD);
+    nodes = &Child(panel, "ItemNodes", {40, 150, 1080, 1020});
+    nodes->addComponent<ke::ToggleGroup>().allowSwitchOff = false;
     auto& empty = Text(*nodes, "EmptyText", {0, 420, 1080, 100}, "何も持っていない", 64);
     empty.style.color = ke::Color::rgb8(180, 170, 190);
     emptyText = &empty.gameObject();
+    auto& box = Child(panel, "Description", {40, 1190, 1080, 250});
+    ArtImage(box, "window_dark", 5, 4, ke::Color::rgb8(24, 20, 40)).raycastTarget = false;
+    description.name = &Text(box, "ItemName", {36, 26, 1008, 64}, "", 48, ke::TextAlign::Left, GOLD);
+    description.name->wrap = false;
+    description.text = &Text(box, "DescriptionText", {36, 98, 1008, 136}, "", 48, ke::TextAlign::Left);
+    description.text->style.valign = ke::TextVAlign::Top;
+    description.text->style.lineSpacing = 0.3f;
     return panel;
 }
 
 void BuildItemWindow(ke::GameObject& ui, ItemController& items) {
-    auto& panel = ItemWindowFrame(ui, ItemController::CANVAS_NAME, ITEM_SORT, "もちもの", items._itemNodes, items._emptyText);
+    auto& panel = ItemWindowFrame(ui, ItemController::CANVAS_NAME, ITEM_SORT, "もちもの", items._itemNodes, items._emptyText,
+                                  items._description);
     items._itemNode = ItemRow;
     ItemController* c = &items;
     ButtonRegistry::Get().Bind("PushItemPanelCloseButton",
-                               CaptionButton(panel, "CloseButton", {360, 1380, 440, 130}, "閉じる",
+                               CaptionButton(panel, "CloseButton", {360, ITEM_BUTTONS_Y, 440, 130}, "閉じる",
                                              [c] { c->PushItemPanelCloseButton(); }, true, 60));
 }
 
 void BuildItemSelectWindow(ke::GameObject& ui, ItemSelectController& select) {
     auto& panel = ItemWindowFrame(ui, ItemSelectController::CANVAS_NAME, ITEM_SELECT_SORT, "どれを使う？", select.itemNodes,
-                                  select._emptyText);
-    select.itemNodes->addComponent<ke::ToggleGroup>().allowSwitchOff = false;
-    select._itemNode = SelectRow;
+                                  select._emptyText, select._description);
+    select._itemNode = ItemRow;
     ItemSelectController* c = &select;
     auto& reg = ButtonRegistry::Get();
-    select._useButton = &CaptionButton(panel, "UseButton", {110, 1380, 440, 130}, "使う", [c] { c->PushUseButton(); }, false, 60);
+    select._useButton =
+        &CaptionButton(panel, "UseButton", {110, ITEM_BUTTONS_Y, 440, 130}, "使う", [c] { c->PushUseButton(); }, false, 60);
     reg.Bind("PushUseButton", *select._useButton);
-    select._noticeText = &Text(panel, "NoticeText", {60, 1290, 1040, 80}, "", 48, ke::TextAlign::Center, SELECTED_INK);
-    reg.Bind("PushCancelButton",
-             CaptionButton(panel, "CancelButton", {610, 1380, 440, 130}, "やめる", [c] { c->PushCancelButton(); }, true, 60));
+    select._noticeText = &Text(panel, "NoticeText", {60, 1450, 1040, 80}, "", 48, ke::TextAlign::Center, SELECTED_INK);
+    reg.Bind("PushCancelButton", CaptionButton(panel, "CancelButton", {610, ITEM_BUTTONS_Y, 440, 130}, "やめる",
+                                               [c] { c->PushCancelButton(); }, true, 60));
 }
 
 void BuildGameOver(ke::GameObject& ui, GameOverManager& gameOver) {
@@ -322,7 +331,11 @@ void RegisterDump() {
     d.Add("itemWindow", [] {
         auto* c = Ui() ? Ui()->GetItemController() : nullptr;
         if (!c) return nlohmann::json::object();
-        return nlohmann::json{{"shown", c->IsShown()}, {"rows", RowsJson(c->RowNames())}};
+        return nlohmann::json{{"shown", c->IsShown()},
+                              {"rows", RowsJson(c->RowNames())},
+                              {"toggled", c->ToggledName()},
+                              {"described", c->_description.Described()},
+                              {"description", c->_description.text ? c->_description.text->text : ""}};
     });
     d.Add("itemSelect", [] {
         auto* c = Ui() ? Ui()->GetItemSelectController() : nullptr;
@@ -330,6 +343,8 @@ void RegisterDump() {
         return nlohmann::json{{"shown", c->IsShown()},
                               {"rows", RowsJson(c->RowNames())},
                               {"toggled", c->ToggledName()},
+                              {"described", c->_description.Described()},
+                              {"description", c->_description.text ? c->_description.text->text : ""},
                               {"selectItem", c->SelectItem},
                               {"useActions", c->OnUseButton.size()}};
     });

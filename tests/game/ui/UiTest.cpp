@@ -15,7 +15,10 @@
 #include "game/characters/PlayerManager.hpp"
 #include "game/stage/StageServices.hpp"
 #include "game/widgets/ButtonRegistry.hpp"
+#include "game/ui/ItemTexts.hpp"
 #include "game/ui/UIManager.hpp"
+#include "game/core/StoryVocabulary.hpp"
+#include "engine/text/Utf8.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
@@ -272,6 +275,63 @@ TEST_F(Ui, CancellingTheSelectionRunsNothingKeepsTheLastChoiceAndGivesControlBac
     // A later use runs only what was added after the cancel.
     services.showItemSelectWindow([] {});
     EXPECT_EQ(select().OnUseButton.size(), 1u);
+}
+
+// A first tap on an item chooses it and tells what it is, in both windows; in the selection only
+// the use button then uses it.
+TEST_F(Ui, ATapOnAnItemDescribesItAndOnlyUseUsesIt) {
+    GoToLab();
+    auto& services = StageServices::Get();
+    for (const char* item : {"たいまつ", "牢屋のカギ", "高級ワイン"}) services.addItem(item);
+    ASSERT_TRUE(ButtonRegistry::Get().Press("PushItemButton").ok);
+    harness::Frames(16);
+    ItemDescriptionBox& box = items()._description;
+    auto says = [](const ItemDescriptionBox& b) { return std::pair{b.name->text, b.text->text}; };
+    EXPECT_EQ(says(box), (std::pair<std::string, std::string>{"", ItemDescriptionBox::PROMPT}));
+    for (const char* item : {"牢屋のカギ", "たいまつ", "たいまつ"}) {
+        Tap(*items().Row(item));
+        EXPECT_EQ(items().ToggledName(), item) << "the row stays lit";
+        EXPECT_EQ(box.Described(), item);
+        EXPECT_EQ(says(box), (std::pair<std::string, std::string>{item, ItemTexts::Description(item)}));
+    }
+    // The item described used up while the window is open: the box says nothing wrong.
+    services.removeItem("たいまつ");
+    EXPECT_EQ(box.Described(), "");
+    EXPECT_EQ(box.text->text, ItemDescriptionBox::PROMPT);
+    Tap(*items().Row("高級ワイン"));
+    ASSERT_TRUE(ButtonRegistry::Get().Press("PushItemPanelCloseButton").ok);
+    items().Show();
+    EXPECT_EQ(box.Described(), "") << "every opening starts with nothing chosen";
+    EXPECT_EQ(items().ToggledName(), "");
+    items().PushItemPanelCloseButton();
+
+    int used = 0;
+    services.showItemSelectWindow([&] { ++used; });
+    harness::Frames(16);
+    EXPECT_EQ(select()._description.text->text, ItemDescriptionBox::PROMPT);
+    Tap(*select().Row("高級ワイン"));
+    EXPECT_EQ(select()._description.Described(), "高級ワイン");
+    EXPECT_EQ(select()._description.text->text, ItemTexts::Description("高級ワイン"));
+    EXPECT_EQ(used, 0) << "a tap only chooses";
+    EXPECT_TRUE(Open("ItemSelectCanvas"));
+    ASSERT_TRUE(ButtonRegistry::Get().Press("PushUseButton").ok);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(services.selectedItemName(), "高級ワイン");
+}
+
+// Every item the game has says what it is, in a box of two lines.
+TEST(ItemTexts, EveryItemHasAShortDescription) {
+    std::map<std::string, std::string> texts;
+    ASSERT_TRUE(ItemTexts::LoadFile(std::string(KESTRUNE_ASSETS_SOURCE) + "/master/Item.json", texts));
+    for (const char* item : ItemName::All) {
+        auto it = texts.find(item);
+        ASSERT_NE(it, texts.end()) << item;
+        size_t characters = ke::utf8::decode(it->second).size();
+        EXPECT_GT(characters, 0u) << item;
+        EXPECT_LE(characters, 42u) << item << ": two lines of the box";
+    }
+    EXPECT_EQ(texts.size(), ItemName::All.size()) << "no text for an item the game does not have";
+    EXPECT_FALSE(ItemTexts::LoadFile("/nonexistent/Item.json", texts));
 }
 
 TEST_F(Ui, GameOverRevealsOverThreeSecondsThenOneTapRestartsAtThePointWithProgressKept) {
