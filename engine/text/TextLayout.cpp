@@ -105,8 +105,8 @@ int lastLineInk(const TextLayout& l) {
     return n;
 }
 
-// Lines of a paragraph that end where no break was allowed (a phrase longer than the line cut):
-// a narrower wrap must not cut more of them to save a short last line.
+// Lines of a paragraph that end where no break was allowed (a phrase longer than the line, cut):
+// a narrower wrap that saves a short last line had better not cut more of them.
 int cutsInside(const TextLayout& l, const uint8_t* breakBefore) {
     int n = 0;
     for (size_t li = 0; li + 1 < l.lines.size(); ++li) n += !breakBefore[l.lines[li].first + l.lines[li].count];
