@@ -1,10 +1,10 @@
 // phrasebreak: the phrase table of the game's written text, made at build time.
 //
-//   phrasebreak texts --out FILE [--master DATA.json]... SCRIPT.yarn...
+//   phrasebreak texts --out FILE [--master DATA.json]... [--map ROOM.tmj]... SCRIPT.yarn...
 //       every paragraph the player reads in the scripts' lines and options (speaker names and
-//       markup taken off, as the say dialog shows them) and in the texts of the master data's
-//       entries (the hints' titles and contents, the items' names and descriptions), one a line,
-//       sorted, each once. Lines that put values into their text are left out: their
+//       markup taken off, as the say dialog shows them), in the texts of the master data's
+//       entries (the hints' titles and contents, the items' names and descriptions) and in the
+//       lines the maps give their closed ways, one a line, sorted, each once. Lines that put values into their text are left out: their
 //       text is known only when they are said.
 //   phrasebreak phrases --texts FILE --tokens FILE --out FILE
 //       reads MeCab's analysis of the texts file (its default output: a word a line, "surface TAB
@@ -37,7 +37,7 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "phrasebreak: " << why << "\n"
-              << "usage: phrasebreak texts --out FILE [--master DATA.json]... SCRIPT.yarn...\n"
+              << "usage: phrasebreak texts --out FILE [--master DATA.json]... [--map ROOM.tmj]... SCRIPT.yarn...\n"
               << "       phrasebreak phrases --texts FILE --tokens FILE --out FILE\n";
     return 2;
 }
@@ -110,13 +110,25 @@ dlg::ParseResult parseScript(const std::string& path) {
     }
 }
 
+// The lines a map's objects say (the ClosedLine of a way not open yet), wherever they are nested.
+void addMapLines(std::set<std::string>& out, const nlohmann::json& j) {
+    if (j.is_object()) {
+        if (j.value("name", "") == "ClosedLine" && j.contains("value") && j["value"].is_string())
+            addParagraphs(out, j["value"].get<std::string>());
+        for (const auto& [key, value] : j.items()) addMapLines(out, value);
+    } else if (j.is_array()) {
+        for (const auto& value : j) addMapLines(out, value);
+    }
+}
+
 int collectTexts(int argc, char** argv) {
     std::string out;
-    std::vector<std::string> scripts, master;
+    std::vector<std::string> scripts, master, maps;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--master" && i + 1 < argc) master.push_back(argv[++i]);
+        else if (a == "--map" && i + 1 < argc) maps.push_back(argv[++i]);
         else if (a.rfind("--", 0) == 0) return usage("unknown option " + a);
         else scripts.push_back(a);
     }
@@ -153,6 +165,16 @@ int collectTexts(int argc, char** argv) {
             if (entry.is_object())
                 for (const auto& [field, value] : entry.items())
                     if (value.is_string()) addParagraphs(paragraphs, value.get<std::string>());
+    }
+    for (const std::string& path : maps) {
+        std::string s;
+        nlohmann::json j;
+        if (readFile(path, s)) j = nlohmann::json::parse(s, nullptr, false);
+        if (j.is_null() || j.is_discarded()) {
+            std::cerr << "phrasebreak: cannot read the map " << path << "\n";
+            return 1;
+        }
+        addMapLines(paragraphs, j);
     }
     if (failed) return 1;
     std::ofstream o(out, std::ios::binary);
