@@ -165,7 +165,8 @@ ke::GameObject& ItemRow(ke::GameObject& parent) {
     auto& iconImage = icon.addComponent<ke::Image>();
     iconImage.raycastTarget = false;
     iconImage.wholePixels = true;
-    Text(row, "NameText", {124, 0, 864, 112}, "", 64, ke::TextAlign::Left).wrap = false;
+    // Laid out (and so never drawn larger than) at the base layout's size, where the longest name fits.
+    Text(row, "NameText", {124, 0, 864, 112}, "", 64, ke::TextAlign::Left);
     auto& toggle = row.addComponent<ke::Toggle>();
     toggle.boxColor = ke::Color::clear();
     toggle.checkColor = ke::Color::clear();

@@ -23,7 +23,7 @@ void PlaySe(const char* name) {
 
 // The demon-slaying sword as the player holds it up when the smith hands it over.
 const ItemTemplate& Sword() {
-    static const ItemTemplate sword{"Sword", [](ke::GameObject& o) { ke::addSpriteFrame(o, "item/退魔の剣", ke::SortingLayer::Effects); }};
+    static const ItemTemplate sword{"Sword", [](ke::GameObject& o) { ke::addSpriteFrame(o, "demon_sword", ke::SortingLayer::Effects); }};
     return sword;
 }
 }  // namespace

@@ -119,7 +119,7 @@ Castle_3F_KingsRoom::Castle_3F_KingsRoom() {
 }
 
 ke::Task Castle_3F_KingsRoom::Enter() {
-    ke::addSpriteFrame(*_swordItem, "item/退魔の剣", ke::SortingLayer::Effects);
+    ke::addSpriteFrame(*_swordItem, "demon_sword", ke::SortingLayer::Effects);
     _swordItem->setActive(false);
     _bars = &StoryCanvas::MakeBattleBars(gameObject(), {{"レイン", PARTY_HP}, {"シグルド", PARTY_HP}, {"フレイア", PARTY_HP}},
                                          {"マンティコア", BOSS_HP});

@@ -109,8 +109,8 @@ TEST(ArtReference, BalloonsEffectsPropsItemsAndUiExist) {
     for (const auto& n : itemNames) {
         const SpriteFrame* f = items->frame("item/" + n);
         ASSERT_NE(f, nullptr) << n;
-        EXPECT_EQ(f->width(), 16);
-        EXPECT_EQ(f->height(), 16);
+        EXPECT_EQ(f->width(), 24);
+        EXPECT_EQ(f->height(), 24);
     }
 
     auto ui = sheet("ui");
