@@ -107,8 +107,8 @@ void BuildControllers(ke::Scene& scene) {
     auto& pad = canvas(scene, "VirtualPadCanvas", 40, 0);
     auto& padObject = safePanel(pad).addChild("VirtualPad");
     padObject.addComponent<ke::UIRect>();
-    anchor(padObject, AnchoredRect::Corner::BottomLeft, {90, 150}, {CONTROLLER_BASE_SIZE, CONTROLLER_BASE_SIZE});
-    stickParts(padObject, CONTROLLER_BASE_SIZE, CONTROLLER_KNOB_SIZE, true, true);
+    anchor(padObject, AnchoredRect::Corner::BottomLeft, {90, 150}, {PAD_SIZE, PAD_SIZE});
+    stickParts(padObject, PAD_SIZE, CONTROLLER_KNOB_SIZE, true, true);
     auto& loader = padObject.addComponent<VirtualPadImageLoader>();
     loader._initialSprite = ke::uiRegion("pad_cell");
     loader._changedSprite = ke::uiRegion("pad_cell_lit");
