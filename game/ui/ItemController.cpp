@@ -283,6 +283,12 @@ void ItemSelectController::InitializeItem() {
 void ItemSelectController::AddItemNode(const std::string& name) {
     if (!itemNodes || !_itemNode) return;
     ke::GameObject& row = ItemRows::Add(*itemNodes, _itemNode, name, _toggleGroup, _description);
+    // Once an item is chosen, the request to choose one is done with.
+    if (auto* toggle = row.getComponent<ke::Toggle>())
+        toggle->onValueChanged = [chosen = std::move(toggle->onValueChanged), this](bool on) {
+            if (chosen) chosen(on);
+            if (on && _noticeText) _noticeText->text.clear();
+        };
     _itemNodeList.push_back(&row);
     ItemRows::Layout(_itemNodeList, *itemNodes->getComponent<ke::UIRect>());
     Empty(_emptyText, false);

@@ -18,7 +18,7 @@
 #include "game/ui/ItemTexts.hpp"
 #include "game/ui/UIManager.hpp"
 #include "game/core/StoryVocabulary.hpp"
-#include "engine/text/Utf8.hpp"
+#include "engine/text/Text.hpp"
 #include "tests/game/core/GameHarness.hpp"
 
 namespace fs = std::filesystem;
@@ -309,7 +309,10 @@ TEST_F(Ui, ATapOnAnItemDescribesItAndOnlyUseUsesIt) {
     services.showItemSelectWindow([&] { ++used; });
     harness::Frames(16);
     EXPECT_EQ(select()._description.text->text, ItemDescriptionBox::PROMPT);
+    select().PushUseButton();
+    EXPECT_EQ(select()._noticeText->text, ItemSelectController::CHOOSE_FIRST);
     Tap(*select().Row("高級ワイン"));
+    EXPECT_EQ(select()._noticeText->text, "") << "chosen: the request to choose is done with";
     EXPECT_EQ(select()._description.Described(), "高級ワイン");
     EXPECT_EQ(select()._description.text->text, ItemTexts::Description("高級ワイン"));
     EXPECT_EQ(used, 0) << "a tap only chooses";
@@ -319,19 +322,24 @@ TEST_F(Ui, ATapOnAnItemDescribesItAndOnlyUseUsesIt) {
     EXPECT_EQ(services.selectedItemName(), "高級ワイン");
 }
 
-// Every item the game has says what it is, in a box of two lines.
-TEST(ItemTexts, EveryItemHasAShortDescription) {
+// Every item the game has says what it is, and its text stays within the box's two lines as
+// written, broken where the writer broke it.
+TEST_F(Ui, EveryItemHasADescriptionThatFitsTheBox) {
     std::map<std::string, std::string> texts;
     ASSERT_TRUE(ItemTexts::LoadFile(std::string(KESTRUNE_ASSETS_SOURCE) + "/master/Item.json", texts));
-    for (const char* item : ItemName::All) {
-        auto it = texts.find(item);
-        ASSERT_NE(it, texts.end()) << item;
-        size_t characters = ke::utf8::decode(it->second).size();
-        EXPECT_GT(characters, 0u) << item;
-        EXPECT_LE(characters, 42u) << item << ": two lines of the box";
-    }
     EXPECT_EQ(texts.size(), ItemName::All.size()) << "no text for an item the game does not have";
     EXPECT_FALSE(ItemTexts::LoadFile("/nonexistent/Item.json", texts));
+    ItemDescriptionBox& box = items()._description;
+    const float width = box.text->gameObject().getComponent<ke::UIRect>()->rect.w;
+    for (const char* item : ItemName::All) {
+        box.Show(item);
+        const std::string& text = box.text->text;
+        ASSERT_FALSE(text.empty()) << item;
+        size_t written = 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+        EXPECT_LE(written, 2u) << item;
+        const auto& layout = ke::TextSystem::instance().layout(text, box.text->style, width, ke::Renderer::instance());
+        EXPECT_EQ(layout.lines.size(), written) << item << ": a line too long for the box";
+    }
 }
 
 TEST_F(Ui, GameOverRevealsOverThreeSecondsThenOneTapRestartsAtThePointWithProgressKept) {
