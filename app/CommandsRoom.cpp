@@ -96,6 +96,8 @@ double timeoutArg(const Driver::Args& a, size_t i) {
 R approachSpot(Driver& d, SearchEvent& spot, double timeout) {
     Player* p = PlayerManager::Current();
     if (!p) return R::Fail("there is no player in this room");
+    // A disarmed spot never registers, wherever one stands.
+    if (!spot.IsBehavior()) return R::Fail("the spot does not answer now");
     ke::Rect area = areaOf(spot.gameObject());
     std::string lastError = "no free place next to it";
     for (const Stand& s : standsAround(area, p->Position())) {

@@ -380,9 +380,11 @@ void RegisterCoreDriverCommands() {
             gm = GameManager::Instance();
             tm = TransitionManager::Instance();
         }
+        // A change already under way (a way out just walked into) ends first, as a person waits.
+        if (!d.RunUntil([tm] { return !tm->IsFade(); }, Driver::DEFAULT_TIMEOUT)) return R::Fail("goto: the screen stayed covered");
         gm->PreTransition();
         if (auto* pm = PlayerManager::InstanceIfPresent()) pm->SetInitialPlace(p, dir);
-        tm->FadeInTransition(a[0], 0.5f, 0.25f);
+        if (!tm->FadeInTransition(a[0], 0.5f, 0.25f)) return R::Fail("goto: the change to " + a[0] + " was refused");
         d.RunFrames(1);
         return R::Ok();
     });

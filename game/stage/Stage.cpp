@@ -105,7 +105,6 @@ void Stage::start() { startTask(Start()); }
 ke::Task Stage::Start() {
     co_await WaitDebugModePreparation();
     co_await Initialize();
-    ResolveParts();
     MirrorQuestsToFlowchart();
     co_await Enter();
 }
@@ -215,6 +214,9 @@ ke::Task Stage::Initialize() {
     _effects = sibling("Effects");
     if (!_characters || !_objects || !_effects)
         ke::Log::error("scene " + gameObject().scene()->name() + ": the room script needs the siblings Characters, Objects and Effects");
+    // Before the player stands in the room: an area the player arrives in answers on the next
+    // physics step, and its handler may use the room's parts.
+    ResolveParts();
 
     auto* pm = PlayerManager::Instance();
     const std::string& model = pm->GetPlayerPrefab(Data().PlayableCharacter);
