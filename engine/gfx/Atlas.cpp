@@ -126,12 +126,20 @@ namespace {
 struct AtlasRegistry {
     std::string dir = KESTRUNE_SPRITE_DIR;
     std::map<std::string, AtlasPtr> loaded;
-    // Sheets read on the start-up worker, taken over by their first get() once it is done.
-    std::shared_ptr<std::vector<Atlas::Read>> readAhead;
+    // Sheets read on the worker, a batch for each prefetch, taken over by their first get() once
+    // it is done.
+    std::vector<std::shared_ptr<std::vector<Atlas::Read>>> readAhead;
 };
 AtlasRegistry& registry() {
     static AtlasRegistry r;
     return r;
+}
+bool readingAhead(const std::string& sheet) {
+    const std::string path = (std::filesystem::path(registry().dir) / (sheet + ".json")).string();
+    for (auto& batch : registry().readAhead)
+        for (auto& read : *batch)
+            if (read.jsonPath == path) return true;
+    return false;
 }
 }  // namespace
 
@@ -142,7 +150,7 @@ void Atlases::setDirectory(std::string dir) {
 }
 void Atlases::clear() {
     registry().loaded.clear();
-    registry().readAhead.reset();
+    registry().readAhead.clear();
 }
 
 const std::vector<std::string>& Atlases::standardSheets() {
@@ -152,9 +160,13 @@ const std::vector<std::string>& Atlases::standardSheets() {
 
 void Atlases::prefetch(std::vector<std::string> sheets) {
     auto& r = registry();
-    if (r.readAhead) return;
-    r.readAhead = std::make_shared<std::vector<Atlas::Read>>();
-    Renderer::instance().prefetchImages([dir = r.dir, sheets = std::move(sheets), out = r.readAhead] {
+    if (!r.readAhead.empty()) Renderer::instance().finishPrefetch();  // the batch before is in
+    // A sheet loaded or read ahead already is not read again.
+    sheets.erase(std::remove_if(sheets.begin(), sheets.end(), [&](const std::string& s) { return r.loaded.count(s) || readingAhead(s); }),
+                 sheets.end());
+    if (sheets.empty()) return;
+    r.readAhead.push_back(std::make_shared<std::vector<Atlas::Read>>());
+    Renderer::instance().prefetchImages([dir = r.dir, sheets = std::move(sheets), out = r.readAhead.back()] {
         std::vector<std::string> images;
         for (const auto& sheet : sheets) {
             out->push_back(Atlas::read((std::filesystem::path(dir) / (sheet + ".json")).string()));
@@ -162,6 +174,19 @@ void Atlases::prefetch(std::vector<std::string> sheets) {
         }
         return images;
     });
+}
+
+bool Atlases::takeReadAhead() {
+    auto& r = registry();
+    if (r.readAhead.empty()) return true;
+    if (!Renderer::instance().prefetchDone()) return false;
+    Renderer::instance().finishPrefetch();
+    std::vector<std::string> sheets;
+    for (auto& batch : r.readAhead)
+        for (auto& read : *batch) sheets.push_back(std::filesystem::path(read.jsonPath).stem().string());
+    for (auto& sheet : sheets) get(sheet);
+    r.readAhead.clear();
+    return true;
 }
 
 AtlasPtr Atlases::get(const std::string& sheet) {
@@ -173,13 +198,16 @@ AtlasPtr Atlases::get(const std::string& sheet) {
     auto path = (std::filesystem::path(r.dir) / (sheet + ".json")).string();
     AtlasPtr a;
     bool wasReadAhead = false;
-    if (r.readAhead) {
+    if (!r.readAhead.empty()) {
         Renderer::instance().finishPrefetch();  // the worker fills readAhead
-        auto& list = *r.readAhead;
-        auto ahead = std::find_if(list.begin(), list.end(), [&](const Atlas::Read& read) { return read.jsonPath == path; });
-        if ((wasReadAhead = ahead != list.end())) {
-            a = Atlas::finish(std::move(*ahead));
-            list.erase(ahead);
+        for (auto& batch : r.readAhead) {
+            auto& list = *batch;
+            auto ahead = std::find_if(list.begin(), list.end(), [&](const Atlas::Read& read) { return read.jsonPath == path; });
+            if ((wasReadAhead = ahead != list.end())) {
+                a = Atlas::finish(std::move(*ahead));
+                list.erase(ahead);
+                break;
+            }
         }
     }
     if (!wasReadAhead && std::filesystem::exists(path)) a = Atlas::load(path);

@@ -78,8 +78,12 @@ public:
     static void setDirectory(std::string dir);  // tests, tools
     static AtlasPtr get(const std::string& sheet);
     // Start-up: these sheets are read (description and picture) on a worker thread while the
-    // window opens, so that their first get() only makes the texture.
+    // window opens, so that their first get() only makes the texture. Asked again later (the
+    // title reads the rooms' sheets this way), the next sheets are read once those are in.
     static void prefetch(std::vector<std::string> sheets);
+    // Makes the textures of every sheet read ahead, if the reading has finished (it does not
+    // wait for it): true once nothing read ahead is left.
+    static bool takeReadAhead();
     // A sprite or frame looked up over every sheet that is loaded or loadable (the standard ones).
     static const SpriteSet* findSprite(const std::string& name);
     static const SpriteFrame* findFrame(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -96,7 +97,7 @@ Renderer::Decoded Renderer::decode(const std::string& path) {
 }
 
 void Renderer::prefetchImages(std::function<std::vector<std::string>()> paths) {
-    if (_prefetched.valid()) return;
+    finishPrefetch();  // one batch at a time: a later one starts once the one before is in
     _prefetched = std::async(AHEAD_LAUNCH, [paths = std::move(paths)] {
         std::vector<Decoded> images;
         for (const auto& p : paths()) images.push_back(decode(p));
@@ -105,7 +106,12 @@ void Renderer::prefetchImages(std::function<std::vector<std::string>()> paths) {
 }
 
 void Renderer::finishPrefetch() {
-    if (_prefetched.valid()) _prefetchedImages = _prefetched.get();
+    if (!_prefetched.valid()) return;
+    for (auto& image : _prefetched.get()) _prefetchedImages.push_back(std::move(image));
+}
+
+bool Renderer::prefetchDone() const {
+    return !_prefetched.valid() || _prefetched.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 TexturePtr Renderer::loadTexture(const std::string& path) {

@@ -88,6 +88,9 @@ public:
     void prefetchImages(std::function<std::vector<std::string>()> paths);
     // Waits for that worker, if one runs (what it made beside the pictures may then be read).
     void finishPrefetch();
+    // Whether finishPrefetch would return at once (a batch run inline, as on the web, is not done
+    // until it is asked for).
+    bool prefetchDone() const;
     TexturePtr createTexture(int w, int h, std::vector<uint32_t> rgba);  // 0xAABBGGRR little-endian RGBA bytes
     void clearTextureCache();
 

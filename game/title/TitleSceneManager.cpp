@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/Log.hpp"
+#include "engine/gfx/Atlas.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/audio/AudioManager.hpp"
 #include "game/flow/GameManager.hpp"
@@ -44,6 +45,10 @@ ke::Task TitleSceneManager::StartSteps() {
     }
     if (_continueButton) WindowKit::SetButtonEnabled(*_continueButton, Game().HasCompletedQuest(QuestName::オープニングを見た));
 
+    // The sheets every room draws from are read while the title shows, so that the first change
+    // of room does not read them behind its cover; their textures are made once it is revealed.
+    ke::Atlases::prefetch({"characters", "props", "effects"});
+
     auto* tm = TransitionManager::Instance();
     tm->FadeOut(REVEAL_DURATION);
     co_await ke::until([tm] { return !tm->IsFade(); });
@@ -59,6 +64,7 @@ ke::Task TitleSceneManager::StartSteps() {
         config.SetFirstAppOpen(true);
         config.Save();
     }
+    co_await ke::until([] { return ke::Atlases::takeReadAhead(); });
 }
 
 // --- the ways on -----------------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -232,6 +234,42 @@ TEST_F(SpriteDraw, SheetsReadAheadAreTheOnesGot) {
     EXPECT_EQ(broken, nullptr);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("broken.json"), std::string::npos) << errors[0];
+    Atlases::setDirectory(before);
+    std::filesystem::remove_all(dir);
+}
+
+// The title reads the rooms' sheets in a second batch after the start-up one: each batch's sheets
+// are found by their first get(), none is read twice, and takeReadAhead makes the textures of all
+// that is read without a get() asking (the files are gone by then).
+TEST_F(SpriteDraw, ALaterBatchOfSheetsIsTakenOverWhole) {
+    auto dir = std::filesystem::temp_directory_path() / ("kestrune-batches-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint32_t> px(4, 0xFF0000FFu);
+    ASSERT_TRUE(stbi_write_png((dir / "sheet.png").string().c_str(), 2, 2, 4, px.data(), 8));
+    for (const char* name : {"first", "second", "third"})
+        std::ofstream(dir / (std::string(name) + ".json")) << R"({"image":"sheet.png","width":2,"height":2,"frames":{")" << name
+                                                            << R"(":{"x":0,"y":0,"w":2,"h":2}}})";
+    const std::string before = Atlases::directory();
+    Atlases::clear();
+    Atlases::setDirectory(dir.string());
+    Atlases::prefetch({"first"});
+    auto first = Atlases::get("first");
+    Atlases::prefetch({"first", "second", "third"});  // "first" is loaded: not read again
+    while (!Atlases::takeReadAhead()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const char* f : {"first.json", "second.json", "third.json", "sheet.png"}) std::filesystem::remove(dir / f);
+    std::vector<std::string> errors;
+    Log::setListener([&](const std::string& line, bool isError) {
+        if (isError) errors.push_back(line);
+    });
+    for (const char* name : {"first", "second", "third"}) {
+        auto a = Atlases::get(name);
+        ASSERT_TRUE(a && a->texture()) << name;
+        EXPECT_NE(a->frame(name), nullptr) << name;
+    }
+    Log::setListener(nullptr);
+    EXPECT_EQ(Atlases::get("first"), first);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Atlases::takeReadAhead()) << "nothing is left to take";
     Atlases::setDirectory(before);
     std::filesystem::remove_all(dir);
 }
