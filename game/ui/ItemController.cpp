@@ -70,8 +70,10 @@ void Close(ke::Canvas* canvas, ke::CanvasGroup* group, ke::TweenHandle& fade) {
 
 namespace ItemRows {
 
-constexpr int ONE_COLUMN_ROWS = 8;  // more items than this go into two columns
-constexpr float ROW_HEIGHT = 112, ROW_GAP = 12, COLUMN_GAP = 24;
+// A row is a finger's size (148: 45 pt on a 390-pt-wide phone); more items than fit one column go
+// into two, and more than fit two make the rows shorter.
+constexpr int ONE_COLUMN_ROWS = 6;
+constexpr float ROW_HEIGHT = 148, ROW_GAP = 12, COLUMN_GAP = 24;
 
 void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& container) {
     int n = static_cast<int>(rows.size());
@@ -86,11 +88,11 @@ void Layout(const std::vector<ke::GameObject*>& rows, const ke::UIRect& containe
         if (!rect) continue;
         int column = i / perColumn, row = i % perColumn;
         rect->rect = {column * (width + COLUMN_GAP), row * (height + ROW_GAP), width, height};
-        // The icon fills the row's height; the name beside it a step smaller in two columns, so the
-        // longest name (おじいさんの手紙) still fits.
-        float icon = height - 16;
+        // The icon fills the row's height, less in two columns, where the name beside it is a step
+        // smaller too, so the longest name (おじいさんの手紙) still fits.
+        float icon = std::min(height - 16, narrow ? 96.0f : 132.0f);
         if (auto* o = rows[i]->find("Icon"))
-            if (auto* r = o->getComponent<ke::UIRect>()) r->rect = {16, 8, icon, icon};
+            if (auto* r = o->getComponent<ke::UIRect>()) r->rect = {16, (height - icon) / 2, icon, icon};
         if (auto* name = rows[i]->find("NameText")) {
             if (auto* r = name->getComponent<ke::UIRect>()) {
                 r->rect = {icon + 28, 0, width - icon - 40, height};
