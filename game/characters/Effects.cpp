@@ -63,7 +63,11 @@ void MaterialLayer::renderWorld(ke::Renderer& r) {
     float w = static_cast<float>(frame->width()) / ke::Renderer::PIXELS_PER_UNIT;
     float h = static_cast<float>(frame->height()) / ke::Renderer::PIXELS_PER_UNIT;
     if (w <= 0 || h <= 0) return;
-    float ox = material->textureOffset.x * w, oy = material->textureOffset.y * h;
+    // The drift moves the tile in whole art pixels, as every sprite of the room stands.
+    auto pixels = [](float offset, int size) {
+        return std::round(offset * static_cast<float>(size)) / ke::Renderer::PIXELS_PER_UNIT;
+    };
+    float ox = pixels(material->textureOffset.x, frame->width()), oy = pixels(material->textureOffset.y, frame->height());
     float x0 = std::floor((centre.x - view.x / 2 - ox) / w) * w + ox;
     float y0 = std::floor((centre.y - view.y / 2 - oy) / h) * h + oy;
     for (float y = y0; y < centre.y + view.y / 2; y += h)
@@ -77,8 +81,11 @@ static void FadeMaterial(const SharedMaterialPtr& m, float alpha, float duration
 }
 
 ke::Vec2 Smoke::OffsetAt(double time, float speedX, float speedY) {
-    float frac = static_cast<float>(time - std::floor(time));
-    return {frac * speedX, frac * speedY};
+    auto wrap = [time](float speed) {
+        double t = time * speed;
+        return static_cast<float>(t - std::floor(t));
+    };
+    return {wrap(speedX), wrap(speedY)};
 }
 
 void Smoke::awake() {

@@ -42,8 +42,11 @@ public:
     SharedMaterialPtr material;
     const ke::SpriteFrame* frame = nullptr;  // tiled over the view; none: a plain fill
     ke::Color tint = ke::Color::white();
+    // Within its sorting layer: in front of everything (a tint over the room), or behind everything
+    // (a layer lying on the floor, under the room's objects).
+    bool behindObjects = false;
     void renderWorld(ke::Renderer& r) override;
-    float sortY() const override { return -1e9f; }
+    float sortY() const override { return behindObjects ? 1e9f : -1e9f; }
 };
 
 // A scrolling smoke layer (starts invisible).
@@ -58,7 +61,8 @@ public:
     void SetAlpha(float alpha);
     void Fadein(float duration, float alpha = 1);
     void Fadeout(float duration, float alpha = 0);
-    // The texture offset for a game time (fractional part of time times the scroll speed).
+    // The texture offset for a game time: how far the tile has drifted, in tiles, wrapped into
+    // [0, 1) (the fractional part of time times the scroll speed), so the drift never steps back.
     static ke::Vec2 OffsetAt(double time, float speedX, float speedY);
 };
 

@@ -47,7 +47,10 @@ ke::GameObject& Overlay(ke::GameObject& effects, const char* name, const char* f
 }  // namespace
 
 ke::GameObject& AddFog(ke::GameObject& effects) {
-    auto& o = Overlay(effects, "_smoke", "smoke", {0.92f, 0.93f, 0.97f, 0.9f});
+    // See-through and under the room's objects: the people, the doors and whatever can be
+    // searched stand clear of the mist.
+    auto& o = Overlay(effects, "_smoke", "smoke", {0.92f, 0.93f, 0.97f, 0.7f});
+    o.getComponent<MaterialLayer>()->behindObjects = true;
     o.addComponent<Smoke>();
     o.setActive(false);
     return o;

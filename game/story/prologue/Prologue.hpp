@@ -26,8 +26,8 @@ void CutTo(const char* scene, ke::Vec2 arrival, CharacterDirection facing, float
 void CameraAt(const ke::GameObject* point);
 void CameraTo(const ke::GameObject* point, float seconds);
 
-// A full-view overlay in the room's effects: the drifting fog (`smoke`) or a plain tint
-// (`sunlight`), both starting invisible.
+// A full-view overlay in the room's effects: the drifting fog (`smoke`, lying under the room's
+// objects and people) or a plain tint (`sunlight`), both starting invisible.
 ke::GameObject& AddFog(ke::GameObject& effects);
 ke::GameObject& AddSunlight(ke::GameObject& effects);
 

@@ -271,8 +271,8 @@ TEST_F(CharacterTest, RoopBalloonShowDuringHidePopsInFromZero) {
 
 TEST_F(CharacterTest, SmokeOffsetAndPixelSnapping) {
     ke::Vec2 o = Smoke::OffsetAt(12.5, 0.05f, 0.1f);
-    EXPECT_FLOAT_EQ(o.x, 0.025f);
-    EXPECT_FLOAT_EQ(o.y, 0.05f);
+    EXPECT_FLOAT_EQ(o.x, 0.625f);
+    EXPECT_FLOAT_EQ(o.y, 0.25f);
     auto& obj = lab::Room()->characters->addChild("Snapped");
     auto& snap = obj.addComponent<PixelObjectBase>();
     obj.setLocalPosition({2.5f, 3.5f});
