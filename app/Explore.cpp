@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "game/core/Transition.hpp"
 #include "game/save/SaveDataManager.hpp"
 #include "game/stage/FrozenWatch.hpp"
+#include "game/widgets/ButtonRegistry.hpp"
 
 namespace {
 using json = nlohmann::json;
@@ -28,6 +30,7 @@ constexpr double FREEZE_SECONDS = 30;   // no control and nothing moving on for 
 constexpr double ACTION_SECONDS = 240;  // an action that has not ended by then is a freeze too
 constexpr double STEP_SECONDS = 0.25;
 constexpr size_t MAX_PICKS = 8;  // choices and item requests in a row within one action
+constexpr const char* TUTORIAL_OK = "PushTutorialOkButton";
 
 double now() { return static_cast<double>(ke::Time::frameCount()) / 60.0; }
 
@@ -111,19 +114,32 @@ struct Action {
     std::vector<std::string> commands;
     std::vector<size_t> picks;  // which option (0-based) at each choice or item request met
     bool mustChangeNothing = false;
+    std::string Label() const {
+        std::string out = label;
+        for (size_t p : picks) out += " / " + std::to_string(p + 1);
+        return out;
+    }
 };
 
 struct Edge {
     std::string label;
     std::string to;  // a state key, or one of the marks below
 };
-const std::string CLEAR = "#clear", FRONTIER = "#frontier", FREEZE = "#freeze", TITLE = "#title", FAILED = "#failed";
+const std::string CLEAR = "#clear", FRONTIER = "#frontier", FREEZE = "#freeze", TITLE = "#title", FAILED = "#failed",
+                  CHOICES = "#choices";
+// The state before a checkpoint is played: the title with that checkpoint loaded.
+const std::string START = "#start ";
 
 struct Node {
     Snapshot snap;
     bool explored = false;
+    bool queued = false;
     std::vector<Edge> edges;
-    std::string parent, via, checkpoint;
+    std::string parent, checkpoint;
+    Action via;           // the action from the parent that first led here
+    int depth = 0;        // actions from the checkpoint
+    int progress = 0;     // quests done: later states first
+    int quickExact = -1;  // whether the quick come-back lands exactly here: -1 not tried yet
 };
 
 struct Finding {
@@ -137,9 +153,32 @@ struct Settled {
     bool gameOver = false;
 };
 
+// The prologue's stages are not continued from the title (continue wants the opening seen): the
+// test panel plays each from the jump into its scene.
+const std::map<std::string, std::string> PROLOGUE_JUMPS = {
+    {"0.1", "PreOpening"}, {"0.4", "Opening_Jail"}, {"0.5", "Opening_Town"}, {"0.6", "Opening_Jail"}, {"0.7", "Castle_1F_Center"}};
+
+int Progress(const Snapshot& s) {
+    int n = 0;
+    for (auto& [name, done] : s.quests) n += done;
+    return n;
+}
+
 class Explorer {
 public:
     Explorer(Driver& d, const ExploreOptions& o) : _d(d), _o(o), _trace(std::getenv("KESTRUNE_EXPLORE_TRACE") != nullptr) {}
+
+    static std::vector<std::string> AllCheckpoints() {
+        // Every checkpoint of the test panel but its last, which stands for any other number.
+        std::vector<std::string> out;
+        auto& all = TitleSceneManager::Checkpoints();
+        for (size_t i = 0; i + 1 < all.size(); ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", all[i].number);
+            out.push_back(text);
+        }
+        return out;
+    }
 
     int Run() {
         auto wall0 = std::chrono::steady_clock::now();
@@ -149,16 +188,11 @@ public:
         });
         _d.Execute("until idle 60");
         std::vector<std::string> checkpoints = _o.checkpoints;
-        if (checkpoints == std::vector<std::string>{"all"}) {
-            // Every checkpoint of the test panel but its last, which stands for any other number.
-            checkpoints.clear();
-            auto& all = TitleSceneManager::Checkpoints();
-            for (size_t i = 0; i + 1 < all.size(); ++i) {
-                char text[32];
-                std::snprintf(text, sizeof text, "%g", all[i].number);
-                if (all[i].number > 0) checkpoints.push_back(text);
-            }
-        }
+        if (checkpoints == std::vector<std::string>{"all"}) checkpoints = AllCheckpoints();
+        // The later story first: an earlier checkpoint's paths that arrive in a state already
+        // explored from a later one join its graph there.
+        std::stable_sort(checkpoints.begin(), checkpoints.end(),
+                         [](const std::string& a, const std::string& b) { return std::atof(a.c_str()) > std::atof(b.c_str()); });
         for (auto& c : checkpoints) ExploreFrom(c);
         ke::Log::setListener(nullptr);
         FindDeadEnds();
@@ -205,6 +239,12 @@ private:
                 else Run("wait " + std::to_string(STEP_SECONDS));  // not taking taps yet
                 continue;
             }
+            if (s.contains("drainagePanel") && s["drainagePanel"].is_object() && s["drainagePanel"].value("shown", false)) {
+                if (used >= picks.size()) return {Settled::Branch, "panel", DRAIN_OPTIONS, out.gameOver};
+                if (DrainPanel(picks[used], s["drainagePanel"])) ++used;
+                else Run("wait " + std::to_string(STEP_SECONDS));  // still fading in
+                continue;
+            }
             if (dlg.value("menu", false) && dlg.contains("options") && !dlg["options"].empty()) {
                 if (used >= picks.size()) return {Settled::Branch, "choice", dlg["options"].size(), out.gameOver};
                 if (Run("choose " + std::to_string(picks[used] + 1))) ++used;
@@ -212,8 +252,16 @@ private:
                 continue;
             }
             bool talking = dlg.value("shown", false);
-            // Control that holds over two looks a step apart (a block may start a frame after a search).
-            if (!talking && !fading && !s.value("isDuringEvent", false) && MonkeyPlayerHasControl() && s.contains("room")) {
+            // A panel with one button to go on (how to play, on the first visit to the cell).
+            if (!talking && !fading && ButtonRegistry::Get().CanPress(TUTORIAL_OK)) {
+                Run(std::string("button ") + TUTORIAL_OK);
+                Run("wait " + std::to_string(STEP_SECONDS));
+                continue;
+            }
+            // Control that holds over two looks a step apart (a block may start a frame after a search);
+            // a scene without a player (the greeting, the endings) plays on by itself.
+            bool player = s.contains("player") && s["player"].is_object() && s["player"].value("active", false);
+            if (!talking && !fading && !s.value("isDuringEvent", false) && player && MonkeyPlayerHasControl() && s.contains("room")) {
                 if (calm) return {Settled::Control, "", 0, out.gameOver};
                 calm = true;
                 Run("wait " + std::to_string(STEP_SECONDS));
@@ -235,6 +283,25 @@ private:
         return {Settled::Freeze, "an action that did not end in " + std::to_string(static_cast<int>(ACTION_SECONDS)) + " s", 0, out.gameOver};
     }
 
+    // The power room's drain panel: its switches set as the room's two notices say and decided;
+    // decided as they stand (a wrong pattern keeps it open) and given up; or cancelled.
+    static constexpr size_t DRAIN_OPTIONS = 3;
+    bool DrainPanel(size_t option, const json& panel) {
+        if (option == 1) return Run("button PushDrainageDecideButton") && Run("wait 0.5") && Run("button PushDrainageCancelButton");
+        if (option == 2) return Run("button PushDrainageCancelButton");
+        if (option == 0) {
+            static const std::vector<std::string> LEFT = {"YELLOW", "RED", "YELLOW"}, RIGHT = {"RED", "YELLOW", "YELLOW"};
+            auto set = [&](const char* column, const char* letter, const std::vector<std::string>& want) {
+                const json& now = panel[column];
+                for (size_t i = 0; i < want.size() && i < now.size(); ++i)
+                    if (now[i] != want[i] && !Run(std::string("button PushDrainageSwitch ") + letter + std::to_string(i))) return false;
+                return true;
+            };
+            if (!set("left", "L", LEFT) || !set("right", "R", RIGHT)) return false;
+        }
+        return Run("button PushDrainageDecideButton");
+    }
+
     std::string Path(const std::string& key, const std::string& last = "") const {
         std::vector<std::string> steps;
         if (!last.empty()) steps.push_back(last);
@@ -244,7 +311,7 @@ private:
             if (it == _nodes.end()) break;
             checkpoint = it->second.checkpoint;
             if (it->second.parent.empty()) break;
-            steps.push_back(it->second.via);
+            steps.push_back(it->second.via.Label());
             k = it->second.parent;
         }
         std::string out = "checkpoint " + checkpoint;
@@ -252,11 +319,36 @@ private:
         return out;
     }
 
-    // Back in the state of `key`: its saved progress, its room and the player where they stood.
-    // Every action starts from the state's own place: where the player stands decides what can be
-    // reached (inside a cell or out of it), and the state's key leaves that out.
-    bool ComeBackTo(const std::string& key) {
-        _why.clear();
+    static bool IsStart(const std::string& key) { return key.rfind(START, 0) == 0; }
+
+    // The title with the checkpoint loaded through the test panel, the panel still open.
+    bool LoadCheckpoint(const std::string& checkpoint) {
+        _here.clear();
+        if (ke::SceneManager::instance().activeScene() != SceneName::TITLE) {
+            Run("goto Title");
+            Run("until scene Title 20");
+        }
+        Run("until idle 20");
+        Run("wait 1");
+        Run("button PushInitialWindowCloseButton");
+        if (!Run("checkpoint " + checkpoint, &_why)) return false;
+        _here = START + checkpoint;
+        return true;
+    }
+
+    // How a checkpoint is played on: continued from the title, or for the prologue's stages the
+    // test panel's jump into the stage's scene.
+    static Action StartAction(const std::string& checkpoint) {
+        auto jump = PROLOGUE_JUMPS.find(checkpoint);
+        if (jump != PROLOGUE_JUMPS.end())
+            return {"jump to " + jump->second, {"button PushTestTransitionButton " + jump->second, "until scene " + jump->second + " 20"}, {}};
+        return {"continue", {"button PushTestPanelCloseButton", "button PushContinueButton", "wait 0.1"}, {}};
+    }
+
+    // The quick way back: the state's saved progress, its room entered anew, the player where they
+    // stood on first arriving. What the room shows beyond the saved progress (a cell door opened,
+    // a person sent away) is not brought back: the caller checks the state's key.
+    bool QuickComeBack(const std::string& key) {
         const Snapshot& s = _nodes[key].snap;
         auto* sm = SaveDataManager::InstanceIfPresent();
         if (!sm || !sm->IsReady()) return false;
@@ -267,7 +359,7 @@ private:
         g.PlayableCharacter = s.character;
         char where[96];
         std::snprintf(where, sizeof where, " %.3f %.3f %s", s.x, s.y, s.direction.c_str());
-        ++_restores;
+        ++_quick;
         if (!Run("goto " + s.scene + where, &_why)) return false;
         Run("until scene " + s.scene + " 20");
         Run("until idle 30");
@@ -275,15 +367,75 @@ private:
         Settled r = Settle(std::vector<size_t>(MAX_PICKS, 0));
         if (r.kind != Settled::Control) {
             _why = "the room did not hand over control (" + std::to_string(r.kind) + " " + r.detail + ")";
-            _here.clear();
             return false;
         }
-        _here = StateKey(Driver::State());
-        if (_here != key) ++_inexact;  // the room shows something else after coming back: explored from there all the same
         return true;
     }
 
-    std::string Arrive(const std::string& from, const std::string& via, const std::string& checkpoint) {
+    // Plays one action of a path again; true when it ends with the player in control in `key`.
+    bool Replay(const Action& a, const std::string& key) {
+        for (auto& c : a.commands)
+            if (!Run(c, &_why)) return false;
+        Settled r = Settle(a.picks);
+        if (r.kind != Settled::Control) {
+            _why = "replaying " + a.Label() + " did not end in control";
+            return false;
+        }
+        std::string got = StateKey(Driver::State());
+        if (got != key) {
+            _why = "replaying " + a.Label() + " led elsewhere";
+            return false;
+        }
+        return true;
+    }
+
+    // Back in the state of `key`, exactly: its key must match. The quick way first, from the state
+    // itself or its nearest ancestor where it lands exactly, then the actions of the path from
+    // there; when that misses, the whole path from the checkpoint.
+    bool ComeBackTo(const std::string& key) {
+        _why.clear();
+        if (!_here.empty() && _here == key && !IsStart(key) && MonkeyPlayerHasControl()) return true;
+        std::vector<std::string> chain;  // chain[0] the state, chain.back() its checkpoint's start
+        for (std::string k = key;; k = _nodes[k].parent) {
+            chain.push_back(k);
+            if (_nodes[k].parent.empty() || chain.size() > 10000) break;
+        }
+        ++_comebacks;
+        size_t from = chain.size() - 1;
+        for (size_t i = 0; i + 1 < chain.size(); ++i) {
+            Node& n = _nodes[chain[i]];
+            if (n.quickExact == 0) continue;
+            bool exact = QuickComeBack(chain[i]) && StateKey(Driver::State()) == chain[i];
+            n.quickExact = exact;
+            if (exact) {
+                from = i;
+                break;
+            }
+        }
+        if (from > 0) ++_replays;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool ok = from + 1 < chain.size() || LoadCheckpoint(_nodes[chain.back()].checkpoint);
+            for (size_t i = from; ok && i-- > 0;) ok = Replay(_nodes[chain[i]].via, chain[i]);
+            if (ok) {
+                _here = key;
+                return true;
+            }
+            if (from + 1 == chain.size()) break;
+            from = chain.size() - 1;  // the whole path from the checkpoint
+        }
+        _here.clear();
+        ++_inexact;
+        return false;
+    }
+
+    void Queue(const std::string& key) {
+        Node& n = _nodes[key];
+        if (n.explored || n.queued) return;
+        n.queued = true;
+        _queue.insert({-n.progress, n.depth, _seq++, key});
+    }
+
+    std::string Arrive(const std::string& from, const Action& via) {
         json s = Driver::State();
         std::string key = StateKey(s);
         if (!_nodes.count(key)) {
@@ -291,29 +443,35 @@ private:
             n.snap = Take(s);
             n.parent = from;
             n.via = via;
-            n.checkpoint = checkpoint;
+            n.checkpoint = _nodes[from].checkpoint;
+            n.depth = _nodes[from].depth + 1;
+            n.progress = Progress(n.snap);
             _nodes.emplace(key, std::move(n));
-            _queue.push_back(key);
         }
+        Queue(key);
         _here = key;
         return key;
     }
 
+    // Every search spot, reaching area and way out of the room, whatever it shows now: one that
+    // does not answer is a failed action (cheap), one left out would hide a way on.
     std::vector<Action> ActionsOf(const json& s) {
         std::vector<Action> out;
+        if (!s.contains("room") || !s["room"].is_object()) return out;
         const json& r = s["room"];
         auto each = [&](const char* part, auto&& f) {
             if (r.contains(part) && r[part].is_object())
-                for (auto& [name, o] : r[part].items())
-                    if (o.value("active", true)) f(name, o);
+                for (auto& [name, o] : r[part].items()) f(name, o);
         };
+        std::set<std::string> handlers;
         each("searchSpots", [&](const std::string& name, const json& o) {
             for (auto& h : o.value("handlers", std::vector<std::string>{}))
-                out.push_back({"search " + name + " (" + h + ")", {"approach " + quote(h), "search"}, {}});
+                if (handlers.insert("search " + h).second) out.push_back({"search " + name + " (" + h + ")", {"approach " + quote(h), "search"}, {}});
         });
         each("reachingAreas", [&](const std::string& name, const json& o) {
+            if (o.value("npc", false)) return;  // reached by a person, not the player
             for (auto& h : o.value("handlers", std::vector<std::string>{}))
-                out.push_back({"reach " + name + " (" + h + ")", {"trigger " + quote(h)}, {}});
+                if (handlers.insert("reach " + h).second) out.push_back({"reach " + name + " (" + h + ")", {"trigger " + quote(h)}, {}});
         });
         std::set<std::string> ways;
         auto way = [&](const std::string&, const json& o) {
@@ -333,56 +491,71 @@ private:
     }
 
     void ExploreFrom(const std::string& checkpoint) {
-        _here.clear();
-        if (ke::SceneManager::instance().activeScene() != SceneName::TITLE) {
-            Run("goto Title");
-            Run("until scene Title 20");
+        const std::string start = START + checkpoint;
+        if (!_nodes.count(start)) {
+            Node root;
+            root.checkpoint = checkpoint;
+            _nodes.emplace(start, std::move(root));
         }
-        Run("until idle 20");
-        Run("wait 1");
-        Run("button PushInitialWindowCloseButton");
-        std::string error;
-        if (!Run("checkpoint " + checkpoint, &error) || !Run("button PushTestPanelCloseButton") || !Run("button PushContinueButton", &error)) {
-            _findings.push_back({"start", "checkpoint " + checkpoint + " could not be continued: " + error, "checkpoint " + checkpoint});
-            return;
-        }
-        Settled r = Settle({});
-        if (r.kind != Settled::Control) {
-            _findings.push_back({r.kind == Settled::Freeze ? "freeze" : "start", r.detail, "checkpoint " + checkpoint + " > continue"});
-            return;
-        }
-        Arrive("", "", checkpoint);
+        _queue.clear();
+        Queue(start);
         int explored = 0;
-        while (!_queue.empty() && explored < _o.maxStates) {
-            std::string key = _queue.front();
-            _queue.pop_front();
+        // The start itself is not counted among the checkpoint's states.
+        while (!_queue.empty() && explored <= _o.maxStates) {
+            std::string key = std::get<3>(*_queue.begin());
+            _queue.erase(_queue.begin());
+            _nodes[key].queued = false;
             if (_nodes[key].explored) continue;
             ++explored;
-            ExploreState(key, checkpoint);
+            ExploreState(key);
         }
+        for (auto& [p, d, seq, key] : _queue) _nodes[key].queued = false;
         _queue.clear();
     }
 
-    void ExploreState(const std::string& key, const std::string& checkpoint) {
+    // A state where every action that moves the player failed may be one the quick come-back
+    // left wrong (a room that did not settle): explored once more, coming back by its path.
+    bool AllWaysFailed(const Node& n) const {
+        int failed = 0, moved = 0;
+        for (auto& e : n.edges) {
+            if (e.label == "back key") continue;
+            (e.to.rfind(FAILED, 0) == 0 ? failed : moved)++;
+        }
+        return failed > 0 && moved == 0;
+    }
+
+    void ExploreState(const std::string& key) {
+        ExploreOnce(key);
+        Node& n = _nodes[key];
+        if (!IsStart(key) && AllWaysFailed(n) && n.quickExact == 1 && n.parent.size()) {
+            ++_retried;
+            n.edges.clear();
+            n.quickExact = 0;
+            _here.clear();
+            ExploreOnce(key);
+        }
+    }
+
+    void ExploreOnce(const std::string& key) {
         if (!ComeBackTo(key)) {
-            _findings.push_back({"restore", "could not come back to this state: " + _why, Path(key)});
+            _findings.push_back({IsStart(key) ? "start" : "comeback", "could not come back to this state: " + _why, Path(key)});
             _nodes[key].explored = true;
             return;
         }
         std::deque<Action> work;
-        for (auto& a : ActionsOf(Driver::State())) work.push_back(a);
+        if (IsStart(key)) work.push_back(StartAction(_nodes[key].checkpoint));
+        else
+            for (auto& a : ActionsOf(Driver::State())) work.push_back(a);
         _nodes[key].explored = true;
         while (!work.empty()) {
             Action a = work.front();
             work.pop_front();
-            std::string label = a.label;
-            for (size_t p : a.picks) label += " / " + std::to_string(p + 1);
             if (a.commands.empty()) {
-                _nodes[key].edges.push_back({label, FRONTIER});
+                _nodes[key].edges.push_back({a.Label(), FRONTIER});
                 continue;
             }
             if (!ComeBackTo(key)) {
-                _findings.push_back({"restore", "could not come back to this state to try " + label + ": " + _why, Path(key)});
+                _findings.push_back({"comeback", "could not come back to this state to try " + a.Label() + ": " + _why, Path(key)});
                 break;
             }
             ++_actions;
@@ -399,9 +572,11 @@ private:
                 // The driver could not play it (no way to walk there, nothing to search): not an
                 // action the player has here; a command that threw is a fault all the same.
                 ++_notApplicable;
-                _nodes[key].edges.push_back({label, FAILED + " " + error});
-                if (error.rfind(Driver::INTERNAL_ERROR, 0) == 0) _findings.push_back({"error", error, Path(key, label)});
-                _here = StateKey(Driver::State());
+                _nodes[key].edges.push_back({a.Label(), FAILED + " " + error});
+                if (error.rfind(Driver::INTERNAL_ERROR, 0) == 0) _findings.push_back({"error", error, Path(key, a.Label())});
+                json s = Driver::State();
+                bool calm = !s["dialogue"].value("shown", false) && !s.value("isDuringEvent", false) && MonkeyPlayerHasControl();
+                _here = calm ? StateKey(s) : "";
                 continue;
             }
             Settled r = Settle(a.picks);
@@ -416,63 +591,79 @@ private:
                 a.picks.push_back(0);
                 r = Settle(a.picks, a.picks.size() - 1);
             }
-            label = a.label;
-            for (size_t p : a.picks) label += " / " + std::to_string(p + 1);
+            std::string label = a.Label();
             for (auto& e : _errors) {
                 if (e.rfind(FrozenPlayerWatch::LINE_PREFIX, 0) == 0) _findings.push_back({"freeze", e, Path(key, label)});
                 else _findings.push_back({"error", e, Path(key, label)});
             }
             _errors.clear();
             if (r.gameOver) label += " (game over, restart)";
+            _here.clear();
             switch (r.kind) {
                 case Settled::Branch:  // more choices in a row than followed, or one without options
                     _findings.push_back({"choices", "a choice with no options, or more than " + std::to_string(MAX_PICKS) + " in a row", Path(key, label)});
-                    _nodes[key].edges.push_back({label, FRONTIER});
-                    _here.clear();
+                    _nodes[key].edges.push_back({label, CHOICES});
                     break;
                 case Settled::Control: {
-                    std::string to = Arrive(key, label, checkpoint);
+                    std::string to = Arrive(key, a);
                     if (a.mustChangeNothing && to != before) _findings.push_back({"changed", "the back key changed the story state", Path(key, label)});
                     _nodes[key].edges.push_back({label, to});
                     break;
                 }
-                case Settled::Clear: _nodes[key].edges.push_back({label, CLEAR}); _here.clear(); break;
-                case Settled::Title: _nodes[key].edges.push_back({label, TITLE}); _here.clear(); break;
+                case Settled::Clear: _nodes[key].edges.push_back({label, CLEAR}); break;
+                case Settled::Title: _nodes[key].edges.push_back({label, TITLE}); break;
                 case Settled::Freeze:
                     _findings.push_back({"freeze", r.detail, Path(key, label)});
                     _nodes[key].edges.push_back({label, FREEZE});
-                    _here.clear();
                     break;
             }
         }
     }
 
-    // A state can still reach the clear when some path leads to it, or to where the explorer
-    // could not follow (a scene the build lacks, a state left unexplored, the title's continue).
+    // The clear can be reached from a state when some path of the graph leads to it (or to a
+    // scene the build lacks, where the explorer cannot follow). A state from which it cannot, and
+    // from which every state reachable has been explored, is a dead end; one that still reaches
+    // states left unexplored by the caps is unproven.
     void FindDeadEnds() {
-        std::set<std::string> good;
+        auto grow = [&](std::set<std::string>& set, auto&& leads) {
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (auto& [k, n] : _nodes) {
+                    if (set.count(k)) continue;
+                    for (auto& e : n.edges)
+                        if (leads(e.to) || set.count(e.to)) {
+                            set.insert(k);
+                            grew = true;
+                            break;
+                        }
+                }
+            }
+        };
+        _good.clear();
+        grow(_good, [](const std::string& to) { return to == CLEAR || to == FRONTIER; });
+        std::set<std::string> open;
         for (auto& [k, n] : _nodes)
-            if (!n.explored) good.insert(k);
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (auto& [k, n] : _nodes) {
-                if (good.count(k)) continue;
-                for (auto& e : n.edges)
-                    if (e.to == CLEAR || e.to == FRONTIER || e.to == TITLE || good.count(e.to)) {
-                        good.insert(k);
-                        grew = true;
-                        break;
-                    }
+            if (!n.explored) open.insert(k);
+        grow(open, [](const std::string&) { return false; });
+        _unproven = 0;
+        for (auto& [k, n] : _nodes) {
+            if (!n.explored || _good.count(k)) continue;
+            if (open.count(k)) _unproven += !IsStart(k);
+            else {
+                char at[64];
+                std::snprintf(at, sizeof at, " at %.2f %.2f", n.snap.x, n.snap.y);
+                _findings.push_back({"dead end", "no way on to the clear from " + (IsStart(k) ? "the start" : n.snap.scene + at), Path(k)});
             }
         }
-        for (auto& [k, n] : _nodes)
-            if (n.explored && !good.count(k)) _findings.push_back({"dead end", "no way on to the clear from " + n.snap.scene, Path(k)});
     }
 
     int Report(double wall, double game) {
-        size_t explored = 0, edges = 0, clears = 0, frontier = 0;
+        size_t states = 0, explored = 0, edges = 0, clears = 0, frontier = 0, proven = 0;
         for (auto& [k, n] : _nodes) {
+            if (IsStart(k)) continue;
+            ++states;
             explored += n.explored;
+            proven += n.explored && _good.count(k);
             for (auto& e : n.edges) {
                 edges += e.to.rfind(FAILED, 0) != 0;
                 clears += e.to == CLEAR;
@@ -487,10 +678,11 @@ private:
         std::string missing;
         for (auto& m : _missing) missing += (missing.empty() ? "" : " ") + m;
         std::fprintf(stderr,
-                     "explore: %zu states (%zu explored), %zu edges, %d actions (%d not applicable), %d comebacks (%d inexact); "
-                     "%zu edges to the clear, %zu to where it could not follow (scenes the build lacks: %s)\n",
-                     _nodes.size(), explored, edges, _actions, _notApplicable, _restores, _inexact, clears, frontier,
-                     missing.empty() ? "none" : missing.c_str());
+                     "explore: %zu states (%zu explored: %zu reach the clear, %d unproven), %zu edges, %d actions (%d not applicable); "
+                     "%d come-backs (%d replayed a path, %d quick ones tried, %d missed; %d states tried again by their path); %zu edges to "
+                     "the clear, %zu to where it could not follow (scenes the build lacks: %s)\n",
+                     states, explored, proven, _unproven, edges, _actions, _notApplicable, _comebacks, _replays, _quick, _inexact, _retried, clears,
+                     frontier, missing.empty() ? "none" : missing.c_str());
         std::fprintf(stderr, "explore: %d dead ends, %d freezes, %d error lines, %d other findings; %.0f s of game time in %.1f s\n",
                      counts["dead end"], counts["freeze"], counts["error"],
                      static_cast<int>(_findings.size()) - counts["dead end"] - counts["freeze"] - counts["error"], game, wall);
@@ -500,10 +692,13 @@ private:
             for (auto& [k, n] : _nodes) {
                 json e = json::array();
                 for (auto& x : n.edges) e.push_back({{"action", x.label}, {"to", x.to}});
-                j["states"].push_back({{"key", json::parse(k)}, {"explored", n.explored}, {"edges", e}, {"path", Path(k)}});
+                j["states"].push_back({{"id", k}, {"key", IsStart(k) ? json(k) : json::parse(k)}, {"explored", n.explored}, {"edges", e},
+                                       {"path", Path(k)}, {"clear", _good.count(k) > 0},
+                                       {"at", {n.snap.scene, n.snap.x, n.snap.y, n.snap.direction}}});
             }
             j["findings"] = json::array();
             for (auto& f : _findings) j["findings"].push_back({{"kind", f.kind}, {"detail", f.detail}, {"path", f.path}});
+            j["comebacks"] = {{"all", _comebacks}, {"replayed", _replays}, {"missed", _inexact}};
             std::ofstream(_o.reportPath) << j.dump(1, ' ', false, json::error_handler_t::replace) << "\n";
         }
         return _findings.empty() ? 0 : 1;
@@ -512,15 +707,22 @@ private:
     Driver& _d;
     const ExploreOptions& _o;
     std::map<std::string, Node> _nodes;
-    std::deque<std::string> _queue;
+    std::set<std::tuple<int, int, long, std::string>> _queue;  // later story first, then fewer actions
+    long _seq = 0;
     std::vector<Finding> _findings;
     std::vector<std::string> _errors;
-    std::set<std::string> _missing;
+    std::set<std::string> _missing, _good;
     std::string _why;   // why the last come-back failed
     std::string _here;  // the state the game is in now, when known
     bool _trace = false;
-    int _actions = 0, _notApplicable = 0, _restores = 0, _inexact = 0;
+    int _actions = 0, _notApplicable = 0, _retried = 0, _comebacks = 0, _replays = 0, _quick = 0, _inexact = 0, _unproven = 0;
 };
 }  // namespace
 
-int RunExplore(Driver& driver, const ExploreOptions& options) { return Explorer(driver, options).Run(); }
+int RunExplore(Driver& driver, const ExploreOptions& options) {
+    if (options.checkpoints == std::vector<std::string>{"list"}) {
+        for (auto& c : Explorer::AllCheckpoints()) std::printf("%s\n", c.c_str());
+        return 0;
+    }
+    return Explorer(driver, options).Run();
+}

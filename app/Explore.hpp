@@ -1,15 +1,19 @@
 #pragma once
 // The story explorer: `kestrune --headless --explore CHECKPOINTS` starts from each test-panel
-// checkpoint and tries every action a player has in each state it reaches (each search spot, each
-// reaching area, each way out, each option of each choice, each held item on each item request,
-// the back key, a game-over's restart). It remembers the states it has seen (scene, quests, items,
-// events, character, what the room shows) and reports:
-//   - dead ends: explored states from which no path of the graph leads to the clear, nor to a place
-//     it could not follow (a scene the build lacks, a state left unexplored by the caps, the title);
+// checkpoint (continued from the title, or for the prologue's stages the test panel's jump into
+// their scene) and tries every action a player has in each state it reaches (each search spot,
+// reaching area and way out whatever it shows, each option of each choice, each held item on each
+// item request, the power room's panel, the back key, a game-over's restart), the later story
+// first. It remembers the states it has seen (scene, quests, items, events, character, what the
+// room shows) and comes back to each exactly before each action (the room entered anew, else the
+// state's path played again). It reports:
+//   - dead ends: explored states from which no path of the graph leads to the clear (nor to a
+//     scene the build lacks), although every state they lead to has been explored;
 //   - freezes: no control and nothing happening for FREEZE_SECONDS of game time;
-//   - actions that log an error line.
-// Each finding comes with the path of actions from its checkpoint. Exit code 0 when nothing was
-// found, 1 otherwise.
+//   - actions that log an error line, a back key that changes the story, come-backs that miss.
+// States that reach only states its caps left unexplored are counted as unproven. Each finding
+// comes with the path of actions from its checkpoint. Exit code 0 when nothing was found, 1
+// otherwise. `--explore list` prints the checkpoints it takes for `all`.
 #include <string>
 #include <vector>
 
