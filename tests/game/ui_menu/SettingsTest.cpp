@@ -197,8 +197,9 @@ TEST_F(Settings, EveryCaptionOfTheSettingsKeepsToOneLine) {
             const auto& layout = ke::TextSystem::instance().layout(label->text, label->style,
                                                                    label->wrap ? rect->rect.w : 0, ke::Renderer::instance());
             EXPECT_EQ(layout.lines.size(), 1u) << label->text;
-            if (!label->wrap)
+            if (!label->wrap) {
                 EXPECT_LE(ke::measureText(ke::Renderer::instance(), label->text, label->style).x, rect->rect.w) << label->text;
+            }
         }
         for (auto& child : o.children()) visit(*child);
     };
