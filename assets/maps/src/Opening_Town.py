@@ -12,9 +12,11 @@ from roomgen import Room
 
 room = Room("Opening_Town", town.LAYOUT, origin=(town.ORIGIN_X, town.ORIGIN_Y), legend=town.LEGEND, music="Town")
 
-room.character("_hero", "Hero", 0.5, -7.5, "UP", "WALK")
-room.character("_fighter", "Fighter", -0.5, -8.0, "UP", "WALK")
-room.character("_nakedFighter", "NakedFighter", -0.5, 0.85, "UP")  # shown when the armour comes off
+# The two walk side by side with a step between them and stand so at the stall, at its two ends,
+# clear of the merchant behind it.
+room.character("_hero", "Hero", 1.1, -7.5, "UP", "WALK")
+room.character("_fighter", "Fighter", -1.1, -8.0, "UP", "WALK")
+room.character("_nakedFighter", "NakedFighter", -1.1, 0.85, "UP")  # shown when the armour comes off
 room.character("_shounin", "Merchant", 0.0, 2.3)                    # behind his counter
 room.character("_soldier_left", "Soldier", -5.5, -2.5, "RIGHT")
 room.character("_soldier_right", "Soldier", 5.4, 0.85, "LEFT")
@@ -22,8 +24,8 @@ room.character("_lady", "Townswoman", -4.5, 1.9, "RIGHT")
 room.character("_townsman", "Townsman", 8.5, -1.5, "LEFT")
 
 room.obj("_stall", "Prop", *town.STALL_COLLIDER, Sprite="MarketStall", State="Default", Solid=True)
-room.prop("_yoroi", "ArmourStand", 2.1, 1.7)                         # shown by the merchant
-for name, sprite, x, y in (("_crate_0", "Crate", -2.3, 1.9), ("_barrel_0", "Barrel", -9.5, 2.0), ("_barrel_1", "Barrel", 10.5, 2.0)):
+room.prop("_yoroi", "ArmourStand", 3.3, 1.7)                         # shown by the merchant, clear of the soldier
+for name, sprite, x, y in (("_crate_0", "Crate", -3.5, 1.9), ("_barrel_0", "Barrel", -9.5, 2.0), ("_barrel_1", "Barrel", 10.5, 2.0)):
     room.obj(name, "Prop", x, y, Sprite=sprite, State="Default", Solid=True)
 
 room.camera_point("_cameraStartPosition", 0, -8)

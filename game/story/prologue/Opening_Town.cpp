@@ -99,10 +99,12 @@ ke::Task Opening_Town::Chart_2() {
     Prologue::Balloon(_soldier_right.get(), Emotion::Bikkuri, false);
     Prologue::Balloon(_lady.get(), Emotion::Bikkuri, true);
     co_await ke::wait(2);
-    if (_soldier_right) _soldier_right->startTask(_soldier_right->MoveX(1.5f, Speed::VERY_FAST));
+    // Each soldier comes to a stand beside the one he takes, a step away from him.
+    constexpr float BESIDE = 1.4f;
+    if (Npc* right = _soldier_right.get()) right->startTask(right->MoveX((_hero ? _hero->Position().x : 0) + BESIDE, Speed::VERY_FAST));
     if (Npc* left = _soldier_left.get()) {
         co_await left->MoveY(0.85f, Speed::VERY_FAST);
-        co_await left->MoveX(-1.5f, Speed::VERY_FAST);
+        co_await left->MoveX((_nakedFighter ? _nakedFighter->Position().x : 0) - BESIDE, Speed::VERY_FAST);
     }
     Prologue::Balloon(_soldier_left.get(), Emotion::Anger);
     co_await ke::wait(2);
