@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
-
 #include "game/characters/Character.hpp"
 #include "game/characters/Effects.hpp"
 #include "game/characters/Player.hpp"
@@ -21,25 +19,12 @@
 #include "game/stage/Stage.hpp"
 #include "game/title/TitleSceneManager.hpp"
 #include "tests/game/core/GameHarness.hpp"
+#include "tests/game/core/PictureFile.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Picture {
-    int w = 0, h = 0;
-    unsigned char* px = nullptr;
-    explicit Picture(const fs::path& file) {
-        int n = 0;
-        px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    }
-    ~Picture() { stbi_image_free(px); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    uint32_t rgb(int i) const {
-        const unsigned char* p = px + size_t(i) * 4;
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
+using harness::Picture;
 
 // Two colours a person tells apart (more than the last bits a smoothed sprite edge leaves).
 bool Apart(uint32_t p, uint32_t q) {
@@ -97,7 +82,7 @@ TEST(CourtyardFog, LiesOverTheFloorButNeverOverThePeopleOrTheObjects) {
     ASSERT_TRUE(a.w == b.w && b.w == c.w && a.h == b.h && b.h == c.h);
     // A figure's pixel: drawn over the floor, and so are its eight neighbours (the screen's
     // smoothed scaling blends the outermost pixels of every sprite with what lies under it).
-    auto drawn = [&](int x, int y) { return b.rgb(y * a.w + x) != c.rgb(y * a.w + x); };
+    auto drawn = [&](int x, int y) { return b.rgb(x, y) != c.rgb(x, y); };
     auto inside = [&](int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
@@ -107,10 +92,9 @@ TEST(CourtyardFog, LiesOverTheFloorButNeverOverThePeopleOrTheObjects) {
     int figures = 0, coveredFigures = 0, floor = 0, misted = 0;
     for (int y = 1; y + 1 < a.h; ++y)
         for (int x = 1; x + 1 < a.w; ++x) {
-            int i = y * a.w + x;
             if (drawn(x, y) && !inside(x, y)) continue;
             bool figure = drawn(x, y);
-            bool changed = Apart(a.rgb(i), b.rgb(i));
+            bool changed = Apart(a.rgb(x, y), b.rgb(x, y));
             if (figure) {
                 ++figures;
                 coveredFigures += changed;

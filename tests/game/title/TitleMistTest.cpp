@@ -9,33 +9,18 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
-#include <stb_image.h>
 
 #include "game/title/TitleSceneManager.hpp"
 #include "game/widgets/ButtonRegistry.hpp"
 #include "tests/game/core/GameHarness.hpp"
+#include "tests/game/core/PictureFile.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 const fs::path kSprites = fs::path(KESTRUNE_ASSETS_BUILD) / "sprites";
 
-struct Picture {
-    int w = 0, h = 0;
-    unsigned char* px = nullptr;
-    explicit Picture(const fs::path& file) {
-        int n = 0;
-        px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    }
-    ~Picture() { stbi_image_free(px); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    const unsigned char* at(int x, int y) const { return px + (size_t(y) * w + x) * 4; }
-    uint32_t rgb(int x, int y) const {
-        const unsigned char* p = at(x, y);
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
+using harness::Picture;
 }  // namespace
 
 // A wisp that reaches one edge of a band's tile goes on at the other edge, row by row; a tile cut
