@@ -163,8 +163,14 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     constexpr float SNAP = 0.5f;  // world units
     auto [sx, sy] = g.cellOf(from);
     if (!g.isFree(sx, sy)) {
+        // Wedged between a person and a wall (pushed there by the stick) the nearest open cell may
+        // lie a little further: the player walks out of such a pocket all the same.
         std::pair<int, int> s;
-        if (nearestFree(g, from, SNAP, s)) std::tie(sx, sy) = s;
+        for (float reach : {SNAP, 2 * SNAP})
+            if (nearestFree(g, from, reach, s)) {
+                std::tie(sx, sy) = s;
+                break;
+            }
     }
     std::pair<int, int> goal;
     if (!nearestFree(g, to, SNAP, goal)) return error = "walk_to: the point is inside a wall or a person", false;
