@@ -82,7 +82,7 @@ std::string StateKey(const json& s) {
 
 // What is needed to come back to a state: the saved progress, the room and where the player stood.
 struct Snapshot {
-    std::map<std::string, bool> quests;
+    std::vector<std::string> quests;  // completed, in the order they were
     std::vector<std::string> items, events;
     std::string character, scene, direction = "DOWN";
     double x = 0, y = 0;
@@ -92,7 +92,7 @@ Snapshot Take(const json& s) {
     Snapshot snap;
     if (auto* sm = SaveDataManager::InstanceIfPresent(); sm && sm->IsReady()) {
         auto& g = sm->GameData();
-        snap.quests = g.QuestData;
+        snap.quests = g.CompletedQuestsInOrder();
         snap.items = g.ItemData;
         snap.events = g.EventData;
         snap.character = g.PlayableCharacter;
@@ -140,6 +140,7 @@ struct Node {
     int depth = 0;        // actions from the checkpoint
     int progress = 0;     // quests done: later states first
     int quickExact = -1;  // whether the quick come-back lands exactly here: -1 not tried yet
+    bool partial = false;  // explored, but not every action could be tried
 };
 
 struct Finding {
@@ -160,7 +161,7 @@ const std::map<std::string, std::string> PROLOGUE_JUMPS = {
 
 int Progress(const Snapshot& s) {
     int n = 0;
-    for (auto& [name, done] : s.quests) n += done;
+    n = static_cast<int>(s.quests.size());
     return n;
 }
 
@@ -353,10 +354,13 @@ private:
         auto* sm = SaveDataManager::InstanceIfPresent();
         if (!sm || !sm->IsReady()) return false;
         auto& g = sm->GameData();
-        g.QuestData = s.quests;
-        g.ItemData = s.items;
-        g.EventData = s.events;
-        g.PlayableCharacter = s.character;
+        // Through the game data's own steps, so that what it keeps beside them (the order the
+        // quests were done in) follows.
+        g.Reset();
+        for (auto& q : s.quests) g.CompleteQuest(q);
+        for (auto& i : s.items) g.AddItem(i);
+        for (auto& e : s.events) g.AddEvent(e);
+        g.SetPlayableCharacter(s.character);
         char where[96];
         std::snprintf(where, sizeof where, " %.3f %.3f %s", s.x, s.y, s.direction.c_str());
         ++_quick;
@@ -532,6 +536,7 @@ private:
             n.edges.clear();
             n.quickExact = 0;
             _here.clear();
+            n.partial = false;
             ExploreOnce(key);
         }
     }
@@ -540,6 +545,7 @@ private:
         if (!ComeBackTo(key)) {
             _findings.push_back({IsStart(key) ? "start" : "comeback", "could not come back to this state: " + _why, Path(key)});
             _nodes[key].explored = true;
+            _nodes[key].partial = true;
             return;
         }
         std::deque<Action> work;
@@ -556,6 +562,7 @@ private:
             }
             if (!ComeBackTo(key)) {
                 _findings.push_back({"comeback", "could not come back to this state to try " + a.Label() + ": " + _why, Path(key)});
+                _nodes[key].partial = true;  // its other actions untried: it proves nothing either way
                 break;
             }
             ++_actions;
@@ -643,7 +650,7 @@ private:
         grow(_good, [](const std::string& to) { return to == CLEAR || to == FRONTIER; });
         std::set<std::string> open;
         for (auto& [k, n] : _nodes)
-            if (!n.explored) open.insert(k);
+            if (!n.explored || n.partial) open.insert(k);
         grow(open, [](const std::string&) { return false; });
         _unproven = 0;
         for (auto& [k, n] : _nodes) {
@@ -693,7 +700,7 @@ private:
                 json e = json::array();
                 for (auto& x : n.edges) e.push_back({{"action", x.label}, {"to", x.to}});
                 j["states"].push_back({{"id", k}, {"key", IsStart(k) ? json(k) : json::parse(k)}, {"explored", n.explored}, {"edges", e},
-                                       {"path", Path(k)}, {"clear", _good.count(k) > 0},
+                                       {"path", Path(k)}, {"clear", _good.count(k) > 0}, {"partial", n.partial},
                                        {"at", {n.snap.scene, n.snap.x, n.snap.y, n.snap.direction}}});
             }
             j["findings"] = json::array();
