@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/platform/App.hpp"
+#include "game/camera/ScreenFitting.hpp"
 #include "game/core/StateDump.hpp"
 
 extern "C" {
@@ -25,5 +26,10 @@ EMSCRIPTEN_KEEPALIVE int kestrune_in_background() { return ke::App::instance().i
 // The page took a new size (the phone turned, the browser's bars came or went): the window, and
 // with it the camera's fitting, follows.
 EMSCRIPTEN_KEEPALIVE void kestrune_resize(int width, int height) { ke::App::instance().resizeWindow(width, height); }
+// The screen's safe area (notches, rounded corners, the home bar) for the new shape, in reference
+// pixels; the panels that keep the buttons inside it follow on the next frame.
+EMSCRIPTEN_KEEPALIVE void kestrune_safe_area(float x, float y, float w, float h) {
+    if (w > 0 && h > 0) DeviceScreen::SetSafeArea({x, y, w, h});
+}
 }
 #endif

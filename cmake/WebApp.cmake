@@ -17,7 +17,7 @@ target_link_options(kestrune PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall,UTF8ToString
-  -sEXPORTED_FUNCTIONS=_main,_kestrune_state,_kestrune_background,_kestrune_foreground,_kestrune_in_background,_kestrune_resize
+  -sEXPORTED_FUNCTIONS=_main,_kestrune_state,_kestrune_background,_kestrune_foreground,_kestrune_in_background,_kestrune_resize,_kestrune_safe_area
   -lopenal -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${KESTRUNE_WEB_HOST_ASSETS}@/built")

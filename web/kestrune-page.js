@@ -79,31 +79,93 @@
   // Saves: the data folder lives in IndexedDB. The game writes each save whole beside the old one
   // and renames it over; a copy of the folder goes to IndexedDB in one transaction shortly after,
   // so what is stored is always a whole save (the new one or the previous one).
-  let syncing = false, syncAgain = false;
+  // A copy asked for while one runs is made after it (the folder may have changed meanwhile), and
+  // whoever asked hears when the copy that holds their change is stored.
+  let syncing = false, again = false, waiting = [];
   function persist(done) {
-    if (syncing) { syncAgain = true; return; }
+    if (done) waiting.push(done);
+    if (syncing) { again = true; return; }
     syncing = true;
+    again = false;
+    const told = waiting;
+    waiting = [];
     Module.FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.warn('kestrune: saving to the browser storage failed', err);
       else window.kestrune.saved++;
-      if (done) done(err);
-      if (syncAgain) { syncAgain = false; persist(); }
+      for (const f of told) f(err);
+      if (again) persist();
     });
   }
   window.kestrune.persist = persist;
   // The game's state as the automation driver dumps it.
   window.kestrune.state = function () { return JSON.parse(Module.UTF8ToString(Module._kestrune_state())); };
 
-  const args = [];
-  const insets = safeInsets();
-  if (insets.some(v => v > 0)) {
-    // The game's reference frame is 1280 pixels across, scaled to the canvas's width.
-    const w = window.innerWidth, h = window.innerHeight, k = 1280 / w;
-    args.push('--safe-area', [insets[3] * k, insets[0] * k, (w - insets[1] - insets[3]) * k,
-                              (h - insets[0] - insets[2]) * k].map(v => v.toFixed(1)).join(','));
+  // The canvas's backing store is the screen's own pixels: its CSS size times the device pixel
+  // ratio, rounded, so that the pixel art and the text are drawn at the phone's full sharpness
+  // (the browser shows it at its CSS size, scaling pixelated where the rounding leaves a sliver).
+  // Where the browser reports the exact box of device pixels the canvas covers, that is used, but
+  // only when it agrees with the ratio to a pixel (an emulated ratio leaves it in CSS pixels).
+  function cssSize() {
+    const r = canvas.getBoundingClientRect();
+    return [r.width || window.innerWidth, r.height || window.innerHeight];
   }
-  args.push('--size', Math.max(64, Math.round(window.innerWidth)) + 'x' + Math.max(64, Math.round(window.innerHeight)));
+  let exact = null;  // { css, ratio, box } as the browser last reported the device-pixel box
+  function devicePixels() {
+    const css = cssSize(), ratio = window.devicePixelRatio || 1;
+    if (exact && exact.ratio === ratio && exact.css[0] === css[0] && exact.css[1] === css[1]) return exact.box;
+    return css.map(v => Math.max(64, Math.round(v * ratio)));
+  }
+  let sized = devicePixels();
+  window.kestrune.screen = () => ({ css: cssSize(), ratio: window.devicePixelRatio || 1, backing: [canvas.width, canvas.height] });
+
+  // The safe area in the game's reference frame: 1280 x 1920, fitted whole into the screen and
+  // centred (a taller screen has reference pixels above and below it, a wider one beside it).
+  function safeArea() {
+    const insets = safeInsets();
+    if (!insets.some(v => v > 0)) return null;
+    const [w, h] = cssSize(), k = Math.min(w / 1280, h / 1920);
+    const ox = (w - 1280 * k) / 2, oy = (h - 1920 * k) / 2;
+    return [(insets[3] - ox) / k, (insets[0] - oy) / k, (w - insets[1] - insets[3]) / k, (h - insets[0] - insets[2]) / k];
+  }
+
+  const args = [];
+  const area = safeArea();
+  if (area) args.push('--safe-area', area.map(v => v.toFixed(1)).join(','));
+  args.push('--size', sized[0] + 'x' + sized[1]);
+
+  // A new size of the page (a turned phone, the browser's bars), or a new pixel ratio (zoom, a
+  // move to another screen): the backing store, and with it the game's fitting, follows.
+  function fit() {
+    const size = devicePixels();
+    if (size[0] === sized[0] && size[1] === sized[1] && canvas.width === size[0] && canvas.height === size[1]) return;
+    sized = size;
+    Module._kestrune_resize(size[0], size[1]);
+    const area = safeArea();
+    if (area) Module._kestrune_safe_area(area[0], area[1], area[2], area[3]);
+  }
+  function followTheScreen() {
+    if (typeof ResizeObserverEntry === 'function' && 'devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {
+      new ResizeObserver(function (entries) {
+        const e = entries[entries.length - 1], box = e.devicePixelContentBoxSize[0];
+        const css = cssSize(), ratio = window.devicePixelRatio || 1;
+        const b = [box.inlineSize, box.blockSize];
+        exact = b.every((v, i) => v >= 64 && Math.abs(v - css[i] * ratio) <= 1) ? { css, ratio, box: b } : null;
+        fit();
+      }).observe(canvas, { box: 'device-pixel-content-box' });
+    }
+    window.addEventListener('resize', fit);
+    window.addEventListener('orientationchange', fit);
+    // The ratio alone can change (zoom, another screen) with no resize: a query on the ratio of
+    // now tells when it stops matching, and a look four times a second catches what no event tells.
+    (function watchRatio() {
+      if (!window.matchMedia) return;
+      const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      const changed = function () { query.removeEventListener('change', changed); fit(); watchRatio(); };
+      query.addEventListener('change', changed);
+    })();
+    setInterval(fit, 250);
+  }
 
   window.Module = {
     canvas: canvas,
@@ -119,9 +181,8 @@
       });
     }],
     postRun: [function () {
-      window.addEventListener('resize', function () {
-        Module._kestrune_resize(Math.max(64, Math.round(window.innerWidth)), Math.max(64, Math.round(window.innerHeight)));
-      });
+      followTheScreen();
+      fit();
       setInterval(persist, 1000);
       document.addEventListener('visibilitychange', function () { if (document.hidden) { Module._kestrune_background(); persist(); } });
       window.addEventListener('pagehide', function () { persist(); });

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include <algorithm>
@@ -87,6 +88,15 @@ bool App::init(const AppConfig& config) {
         return false;
     }
     SDL_SetWindowMinimumSize(_window, 160, 240);
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas in CSS and gives the game its size in the screen's own pixels
+    // (kestrune_resize), so that the backing store is the device's pixels. SDL's own handler of
+    // the page's resizes would set the canvas back to its CSS size, and SDL has already taken the
+    // CSS size at creation: the page's size is the one that counts (nor is the canvas a desktop
+    // window to fit to a screen).
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
+    SDL_SetWindowSize(_window, config.width, config.height);
+#endif
     if (!Renderer::instance().init(_window, config.softwareRenderer || config.headless)) return false;
     Tweens::setDefaultEase(Ease::Linear);
     return true;
