@@ -121,9 +121,11 @@
 
   // The safe area in the game's reference frame: 1280 x 1920, fitted whole into the screen and
   // centred (a taller screen has reference pixels above and below it, a wider one beside it).
+  let insetsSeen = false;  // once the screen has had insets, a screen without them is said so too
   function safeArea() {
     const insets = safeInsets();
-    if (!insets.some(v => v > 0)) return null;
+    if (!insets.some(v => v > 0) && !insetsSeen) return null;
+    insetsSeen = true;
     const [w, h] = cssSize(), k = Math.min(w / 1280, h / 1920);
     const ox = (w - 1280 * k) / 2, oy = (h - 1920 * k) / 2;
     return [(insets[3] - ox) / k, (insets[0] - oy) / k, (w - insets[1] - insets[3]) / k, (h - insets[0] - insets[2]) / k];
@@ -136,13 +138,19 @@
 
   // A new size of the page (a turned phone, the browser's bars), or a new pixel ratio (zoom, a
   // move to another screen): the backing store, and with it the game's fitting, follows.
+  // The insets can change with no resize (a phone turned half-way round): they are looked at too.
+  let areaSaid = area ? area.join() : '';
   function fit() {
     const size = devicePixels();
-    if (size[0] === sized[0] && size[1] === sized[1] && canvas.width === size[0] && canvas.height === size[1]) return;
-    sized = size;
-    Module._kestrune_resize(size[0], size[1]);
-    const area = safeArea();
-    if (area) Module._kestrune_safe_area(area[0], area[1], area[2], area[3]);
+    if (size[0] !== sized[0] || size[1] !== sized[1] || canvas.width !== size[0] || canvas.height !== size[1]) {
+      sized = size;
+      Module._kestrune_resize(size[0], size[1]);
+    }
+    const now = safeArea();
+    if (now && now.join() !== areaSaid) {
+      areaSaid = now.join();
+      Module._kestrune_safe_area(now[0], now[1], now[2], now[3]);
+    }
   }
   function followTheScreen() {
     if (typeof ResizeObserverEntry === 'function' && 'devicePixelContentBoxSize' in ResizeObserverEntry.prototype) {

@@ -20,9 +20,11 @@ const DATA = '/libsdl/Kestrune/KestruneII';
 const scale = W / 1280, top = (H - 1920 * scale) / 2;
 const screen = (x, y) => ({ x: x * scale, y: y * scale + top });
 const TITLE_OK = screen(640, 1347), NEW_GAME = screen(640, 1485), CONTINUE = screen(640, 1652);
-// The welcome window's text (reference pixels), and the dash button at the bottom right.
+// The welcome window's text (reference pixels); a phone's notch and home bar (CSS pixels), and the
+// dash button at the bottom right of what they leave.
 const WELCOME_TEXT = { x: 190, y: 610, w: 790, h: 400 };
-const DASH = { x: W - (330 + 95) * scale, y: H - (130 + 95) * scale };
+const INSETS = { top: 47, bottom: 34 };
+const DASH = { x: W - (330 + 95) * scale, y: H - INSETS.bottom - (130 + 95) * scale };
 
 let passed = 0, failed = 0;
 function check(name, ok, detail) {
@@ -187,8 +189,13 @@ try {
   const before = s.player.position;
   check('the game draws on all of the device pixels, no bars', JSON.stringify(s.camera.window) === JSON.stringify([W * DPR, H * DPR]) &&
         JSON.stringify(s.camera.viewport) === JSON.stringify([0, 0, W * DPR, H * DPR]), JSON.stringify([s.camera.window, s.camera.viewport]));
-  // A drag: a finger down in the middle of the screen, moved to the right and held there; then a
-  // second finger holds the dash button and lets it go, the first one still down.
+  // The notch and the home bar come (as when the phone is turned): the buttons move inside what
+  // they leave. A drag: a finger down in the middle of the screen, moved to the right and held
+  // there; then a second finger holds the dash button where it now is and lets it go.
+  const insets = { top: INSETS.top, bottom: INSETS.bottom, left: 0, right: 0 };
+  for (const k of Object.keys(insets)) insets[k + 'Max'] = insets[k];
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.waitForTimeout(600);
   const from = { x: W / 2, y: H * 0.6 };
   // (Chromium's touch input: a start or a move lists the fingers down, an end the ones lifted.)
   const touch = (type, ...ps) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: ps.map(p => ({ x: p.x, y: p.y, id: p.id })) });
@@ -209,7 +216,7 @@ try {
   const after = (await state()).player;
   check('a touch drag walks the player', walking.player.status === 'WALK' && after.position[0] > before[0] + 1,
         `status ${walking.player.status}, from ${before} to ${after.position}`);
-  check('a second finger on the dash button speeds the walk up, and letting it go slows it down',
+  check('a second finger on the dash button (above the home bar) speeds the walk up, and letting it go slows it down',
         dashing.player.status === 'WALK' && dashing.player.moveSpeed > walking.player.moveSpeed &&
         walkingAgain.player.status === 'WALK' && walkingAgain.player.moveSpeed === walking.player.moveSpeed,
         `speed ${walking.player.moveSpeed} -> ${dashing.player.moveSpeed} (${dashing.player.status}) -> ${walkingAgain.player.moveSpeed} (${walkingAgain.player.status})`);
