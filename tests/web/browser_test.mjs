@@ -254,6 +254,9 @@ try {
         JSON.stringify(s.camera.window) === JSON.stringify(scr.backing) && Math.abs(s.camera.halfHeight - short) < 1e-3,
         `${JSON.stringify(scr)}, window ${s.camera.window}, half height ${short} -> ${s.camera.halfHeight}`);
   console.log(`info: a frame in the hall at ${W * 2} x ${640 * 2} costs the page ${(await frameCost(2)).toFixed(2)} ms (median callback)`);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: W, height: 640, deviceScaleFactor: 1, mobile: true });
+  await page.waitForTimeout(500);
+  console.log(`info: a frame in the hall at ${W} x 640 costs the page ${(await frameCost(2)).toFixed(2)} ms (median callback)`);
 
   // 8. A browser that does not tell the canvas's box in device pixels (Safari): the page rounds
   // the CSS size times the ratio itself, and follows a new shape as well.
@@ -261,8 +264,17 @@ try {
   const other = await plain.newPage();
   await other.addInitScript(() => { delete ResizeObserverEntry.prototype.devicePixelContentBoxSize; });
   await other.goto(URL);
-  await other.waitForFunction(() => window.kestrune && window.kestrune.ready && window.kestrune.state().activeScene === 'Title', null, { timeout: 120000 });
+  await other.waitForFunction(() => {
+    const k = window.kestrune, s = k && k.ready && k.state();
+    return s && s.activeScene === 'Title' && s.title.revealed && s.title.firstLaunchWindow && !s.fade.isFade;
+  }, null, { timeout: 120000 });
   const first = await screenOf(other);
+  // A mouse (a desktop browser's, zoomed): its click lands where it is aimed as a touch does.
+  await other.waitForTimeout(500);
+  await other.mouse.click(TITLE_OK.x, TITLE_OK.y);
+  await other.waitForTimeout(500);
+  const closed = await other.evaluate(() => window.kestrune.state().title.firstLaunchWindow);
+  check('a mouse click on the welcome window\'s button closes it', closed === false, `the window is still ${closed ? 'open' : '?'}`);
   await other.setViewportSize({ width: 360, height: 700 });
   await other.waitForTimeout(500);
   const turned = await screenOf(other);
