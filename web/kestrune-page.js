@@ -30,6 +30,46 @@
     return;
   }
 
+  // Drawing: SDL asks whether the framebuffer is complete each time the game draws into a picture
+  // of its own (a few times a frame), and in a browser that question waits for the GPU to finish
+  // all the drawing before it: at a phone's full resolution most of a frame went waiting. A
+  // framebuffer found complete with a texture stays complete until a texture or a framebuffer is
+  // made anew or let go, so the answer is kept until then.
+  for (const name of ['WebGLRenderingContext', 'WebGL2RenderingContext']) {
+    const GL = window[name];
+    if (!GL) continue;
+    const P = GL.prototype;
+    const drawn = new WeakMap();     // context -> { fb, texture }: the framebuffer drawn into and its colour
+    const complete = new WeakMap();  // context -> Map(framebuffer -> Set of colour textures it was complete with)
+    const before = (f, first) => function (...a) { first.apply(this, a); return f.apply(this, a); };
+    const forget = function () { complete.delete(this); };
+    const isDraw = function (target) { return target === this.FRAMEBUFFER || target === this.DRAW_FRAMEBUFFER; };
+    P.bindFramebuffer = before(P.bindFramebuffer, function (target, fb) {
+      if (isDraw.call(this, target)) drawn.set(this, fb ? { fb, texture: null } : null);
+    });
+    P.framebufferTexture2D = before(P.framebufferTexture2D, function (target, attachment, textarget, texture) {
+      const d = drawn.get(this);
+      if (isDraw.call(this, target) && d && attachment === this.COLOR_ATTACHMENT0) d.texture = texture;
+      else complete.delete(this);  // any other attachment: nothing known is kept
+    });
+    for (const f of ['texImage2D', 'texStorage2D', 'copyTexImage2D', 'deleteTexture', 'deleteFramebuffer',
+                     'framebufferRenderbuffer', 'renderbufferStorage', 'deleteRenderbuffer'])
+      if (P[f]) P[f] = before(P[f], forget);
+    const check = P.checkFramebufferStatus;
+    P.checkFramebufferStatus = function (target) {
+      const d = isDraw.call(this, target) ? drawn.get(this) : null, known = complete.get(this);
+      if (d && d.texture && known && known.has(d.fb) && known.get(d.fb).has(d.texture)) return this.FRAMEBUFFER_COMPLETE;
+      const status = check.call(this, target);
+      if (d && d.texture && status === this.FRAMEBUFFER_COMPLETE) {
+        const map = known || new Map();
+        complete.set(this, map);
+        if (!map.has(d.fb)) map.set(d.fb, new Set());
+        map.get(d.fb).add(d.texture);
+      }
+      return status;
+    };
+  }
+
   // Sound: browsers start an AudioContext suspended until the player touches the page.
   const audioContexts = [];
   for (const name of ['AudioContext', 'webkitAudioContext']) {

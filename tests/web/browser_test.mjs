@@ -78,11 +78,15 @@ const browser = await chromium.launch({
   args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--autoplay-policy=user-gesture-required'],
 });
 const context = await browser.newContext({ viewport: { width: W, height: H }, hasTouch: true, isMobile: true, deviceScaleFactor: DPR });
-// Times every frame callback the game asks the browser for (the time a frame costs the page).
+// Times every frame callback the game asks the browser for (the time a frame costs the page), and
+// counts the framebuffer checks that reach the browser's WebGL (each one waits for the GPU).
 await context.addInitScript(() => {
   window.frameCosts = [];
+  window.gpuWaits = 0;
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = cb => raf(t => { const start = performance.now(); cb(t); window.frameCosts.push(performance.now() - start); });
+  const P = WebGLRenderingContext.prototype, check = P.checkFramebufferStatus;
+  P.checkFramebufferStatus = function (...a) { window.gpuWaits++; return check.apply(this, a); };
 });
 const page = await context.newPage();
 const log = [];
@@ -117,12 +121,14 @@ async function stored() {  // the folder copied to IndexedDB now
 }
 const sound = () => page.evaluate(() => window.kestrune.soundState());  // the page's AudioContexts
 const screenOf = p => p.evaluate(() => window.kestrune.screen());  // CSS size, ratio, backing store
-async function frameCost(seconds) {  // the median frame callback over a few seconds, in ms
-  await page.evaluate(() => { window.frameCosts = []; });
+async function frameCost(seconds) {  // the median frame callback over a few seconds (ms), frames, waits
+  await page.evaluate(() => { window.frameCosts = []; window.gpuWaits = 0; });
   await page.waitForTimeout(seconds * 1000);
-  const costs = (await page.evaluate(() => window.frameCosts)).sort((a, b) => a - b);
-  return costs.length ? costs[costs.length >> 1] : NaN;
+  const [costs, waits] = await page.evaluate(() => [window.frameCosts, window.gpuWaits]);
+  costs.sort((a, b) => a - b);
+  return { ms: costs.length ? costs[costs.length >> 1] : NaN, frames: costs.length, waits };
 }
+const costLine = (w, h, c) => `info: a frame in the hall at ${w} x ${h} costs the page ${c.ms.toFixed(2)} ms (median callback of ${c.frames})`;
 
 try {
   // 1. A first visit: the title and its welcome window, in a picture.
@@ -222,7 +228,10 @@ try {
         `speed ${walking.player.moveSpeed} -> ${dashing.player.moveSpeed} (${dashing.player.status}) -> ${walkingAgain.player.moveSpeed} (${walkingAgain.player.status})`);
   check('the player stops when the finger is lifted', after.status === 'IDLE', after.status);
   await page.screenshot({ path: OUT + '/web_walk.png' });
-  console.log(`info: a frame in the hall at ${W * DPR} x ${H * DPR} costs the page ${(await frameCost(2)).toFixed(2)} ms (median callback)`);
+  const cost = await frameCost(2);
+  console.log(costLine(W * DPR, H * DPR, cost));
+  check('a frame does not wait for the GPU to ask whether the pictures it draws into are complete',
+        cost.frames > 10 && cost.waits * 4 < cost.frames, `${cost.waits} waits in ${cost.frames} frames`);
 
   // 5. The back gesture pauses the game; a touch brings it back.
   await page.goBack();
@@ -253,10 +262,10 @@ try {
   check('the backing store follows a new pixel ratio', scr.ratio === 2 && scr.backing[0] === W * 2 && scr.backing[1] === 640 * 2 &&
         JSON.stringify(s.camera.window) === JSON.stringify(scr.backing) && Math.abs(s.camera.halfHeight - short) < 1e-3,
         `${JSON.stringify(scr)}, window ${s.camera.window}, half height ${short} -> ${s.camera.halfHeight}`);
-  console.log(`info: a frame in the hall at ${W * 2} x ${640 * 2} costs the page ${(await frameCost(2)).toFixed(2)} ms (median callback)`);
+  console.log(costLine(W * 2, 640 * 2, await frameCost(2)));
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: W, height: 640, deviceScaleFactor: 1, mobile: true });
   await page.waitForTimeout(500);
-  console.log(`info: a frame in the hall at ${W} x 640 costs the page ${(await frameCost(2)).toFixed(2)} ms (median callback)`);
+  console.log(costLine(W, 640, await frameCost(2)));
 
   // 8. A browser that does not tell the canvas's box in device pixels (Safari): the page rounds
   // the CSS size times the ratio itself, and follows a new shape as well.
