@@ -77,6 +77,11 @@ bool App::init(const AppConfig& config) {
     }
     if (!config.headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (config.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+#ifdef __EMSCRIPTEN__
+    // The pictures are flat: no depth buffer, which the browser would clear over every device
+    // pixel of the canvas each frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     IRect place{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), config.width, config.height};
     SDL_Rect usable;
     // A shown window fits the screen it opens on (the first display), title bar and all.
