@@ -25,6 +25,7 @@
 #include "game/input/Joystick.hpp"
 #include "game/input/PadAndButtons.hpp"
 #include "game/characters/PlayerManager.hpp"
+#include "game/stage/Events.hpp"
 
 namespace {
 using R = Driver::Result;
@@ -74,6 +75,7 @@ struct Grid {
     int w = 0, h = 0;
     std::vector<int8_t> free;  // -1 unknown, 0 blocked, 1 free
     ke::Rigidbody2D* self = nullptr;
+    std::vector<ke::Rect> keepOut;  // ways out of the room the walk must not pass through
 
     ke::Vec2 centre(int x, int y) const { return {origin.x + (x + 0.5f) * CELL, origin.y + (y + 0.5f) * CELL}; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
@@ -87,6 +89,9 @@ struct Grid {
     bool fits(ke::Vec2 p) const {
         ke::Vec2 body = p + ke::Vec2{0, PLAYER_RADIUS};
         float side = 2 * PLAYER_RADIUS + 0.08f;
+        for (const ke::Rect& r : keepOut)
+            if (body.x + side / 2 > r.x && body.x - side / 2 < r.x + r.w && body.y + side / 2 > r.y && body.y - side / 2 < r.y + r.h)
+                return false;
         for (auto* c : ke::PhysicsWorld::instance().overlapBox(body, {side, side}, false))
             if (c->attachedRigidbody() != self) return false;
         return true;
@@ -134,9 +139,30 @@ bool mapBounds(const ke::Rigidbody2D* self, ke::Rect& out) {
     return out.w > 0 && out.h > 0;
 }
 
+// The walk-in ways out of the player's room, but the one the goal stands next to: a walk to one
+// way out (or anywhere) does not leave by another on its way.
+std::vector<ke::Rect> otherWaysOut(const ke::Rigidbody2D* self, ke::Vec2 goal) {
+    std::vector<ke::Rect> out;
+    const ke::Scene* scene = self ? self->gameObject().scene() : nullptr;
+    if (!scene) return out;
+    std::vector<TransitionEvent*> ways;
+    scene->collect(ways);
+    constexpr float NEXT_TO = 1.0f;  // the stands in front of a way lie within this of its area
+    for (auto* w : ways) {
+        if (!w->gameObject().activeInHierarchy()) continue;
+        auto* c = w->gameObject().getComponent<ke::Collider2D>();
+        if (!c) continue;
+        ke::Rect r = c->bounds();
+        bool near = goal.x > r.x - NEXT_TO && goal.x < r.x + r.w + NEXT_TO && goal.y > r.y - NEXT_TO && goal.y < r.y + r.h + NEXT_TO;
+        if (!near) out.push_back(r);
+    }
+    return out;
+}
+
 bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
     Grid g;
     g.self = self;
+    g.keepOut = otherWaysOut(self, to);
     // A goal far outside any room (or not a number) would make a grid without bound.
     constexpr float MAX_SPAN = 200;  // world units, far more than a room
     if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))

@@ -173,8 +173,11 @@ void RegisterRoomDriverCommands() {
             ke::Rect r = areaOf(t->gameObject());
             std::string error = "no way there";
             for (const Stand& s : standsAround(r, p->Position())) {
-                bool arrived = walkTo(d, s.at, timeoutArg(a, 1), error);
+                std::string why;
+                bool arrived = walkTo(d, s.at, timeoutArg(a, 1), why);
                 if (left()) return arrivedWhere();  // the way there already led through a way out
+                // The most telling reason: a stand inside a wall says less than no way at all.
+                if (!arrived && (why.find("inside a wall") == std::string::npos || error == "no way there")) error = why;
                 if (!arrived) continue;
                 for (int i = 0; i < 20 && !left(); ++i) d.Execute("stick " + num(s.facing) + " 0.1");
                 if (left()) return arrivedWhere();

@@ -75,6 +75,8 @@ std::string StateKey(const json& s) {
         flags("doors", "active");
         flags("doors", "open");
         if (r.contains("closedWays")) shows["closedWays"] = r["closedWays"];
+        // A switchable wall (a bridge walked over or under) decides where the player can go.
+        flags("colliders", "enabled");
     }
     k["room"] = shows;
     return k.dump(-1, ' ', false, json::error_handler_t::replace);
