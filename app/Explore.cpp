@@ -82,6 +82,31 @@ std::string StateKey(const json& s) {
     return k.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A state is its key and the place in the room the player came in by: a room can have parts that
+// do not meet (the courtyard's ground and its terraces, reached through different rooms), and
+// what can be done there depends on which. The place is the way out nearest to where the player
+// arrived; actions within the room keep it.
+const std::string PLACE = "\n@";
+std::string BaseOf(const std::string& id) { return id.substr(0, id.find(PLACE)); }
+
+std::string NearestWay(const json& s) {
+    if (!s.contains("room") || !s["room"].is_object() || !s.contains("player") || !s["player"].is_object()) return "";
+    const json& pos = s["player"].value("position", json::array());
+    if (!pos.is_array() || pos.size() != 2) return "";
+    double px = pos[0].get<double>(), py = pos[1].get<double>(), best = 1e30;
+    std::string name;
+    for (const char* part : {"transitions", "doors"}) {
+        const json& ways = s["room"].value(part, json::object());
+        for (auto& [n, w] : ways.items()) {
+            const json& at = w.value("position", json::array());
+            if (!at.is_array() || at.size() != 2) continue;
+            double dx = at[0].get<double>() - px, dy = at[1].get<double>() - py, d = dx * dx + dy * dy;
+            if (d < best) best = d, name = n;
+        }
+    }
+    return name;
+}
+
 // What is needed to come back to a state: the saved progress, the room and where the player stood.
 struct Snapshot {
     std::vector<std::string> quests;  // completed, in the order they were
@@ -323,6 +348,10 @@ private:
     }
 
     static bool IsStart(const std::string& key) { return key.rfind(START, 0) == 0; }
+    static std::string PlaceOf(const std::string& id) {
+        size_t at = id.find(PLACE);
+        return at == std::string::npos ? "" : id.substr(at + PLACE.size());
+    }
 
     // The title with the checkpoint loaded through the test panel, the panel still open.
     bool LoadCheckpoint(const std::string& checkpoint) {
@@ -388,7 +417,7 @@ private:
             return false;
         }
         std::string got = StateKey(Driver::State());
-        if (got != key) {
+        if (got != BaseOf(key)) {
             _why = "replaying " + a.Label() + " led elsewhere";
             return false;
         }
@@ -411,7 +440,7 @@ private:
         for (size_t i = 0; i + 1 < chain.size(); ++i) {
             Node& n = _nodes[chain[i]];
             if (n.quickExact == 0) continue;
-            bool exact = QuickComeBack(chain[i]) && StateKey(Driver::State()) == chain[i];
+            bool exact = QuickComeBack(chain[i]) && StateKey(Driver::State()) == BaseOf(chain[i]);
             n.quickExact = exact;
             if (exact) {
                 from = i;
@@ -443,7 +472,9 @@ private:
 
     std::string Arrive(const std::string& from, const Action& via) {
         json s = Driver::State();
-        std::string key = StateKey(s);
+        const Node& origin = _nodes[from];
+        const std::string place = !IsStart(from) && origin.snap.scene == s.value("activeScene", "") ? PlaceOf(from) : NearestWay(s);
+        std::string key = StateKey(s) + PLACE + place;
         if (!_nodes.count(key)) {
             Node n;
             n.snap = Take(s);
@@ -585,7 +616,7 @@ private:
                 if (error.rfind(Driver::INTERNAL_ERROR, 0) == 0) _findings.push_back({"error", error, Path(key, a.Label())});
                 json s = Driver::State();
                 bool calm = !s["dialogue"].value("shown", false) && !s.value("isDuringEvent", false) && MonkeyPlayerHasControl();
-                _here = calm ? StateKey(s) : "";
+                _here = calm && StateKey(s) == BaseOf(key) ? key : "";
                 continue;
             }
             Settled r = Settle(a.picks);
@@ -701,7 +732,7 @@ private:
             for (auto& [k, n] : _nodes) {
                 json e = json::array();
                 for (auto& x : n.edges) e.push_back({{"action", x.label}, {"to", x.to}});
-                j["states"].push_back({{"id", k}, {"key", IsStart(k) ? json(k) : json::parse(k)}, {"explored", n.explored}, {"edges", e},
+                j["states"].push_back({{"id", k}, {"key", IsStart(k) ? json(k) : json::parse(BaseOf(k))}, {"place", PlaceOf(k)}, {"explored", n.explored}, {"edges", e},
                                        {"path", Path(k)}, {"clear", _good.count(k) > 0}, {"partial", n.partial},
                                        {"at", {n.snap.scene, n.snap.x, n.snap.y, n.snap.direction}}});
             }
