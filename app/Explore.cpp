@@ -16,6 +16,7 @@
 #include "app/Monkey.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Time.hpp"
+#include "engine/platform/App.hpp"
 #include "engine/scene/Scene.hpp"
 #include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
@@ -538,7 +539,8 @@ private:
         Queue(start);
         int explored = 0;
         // The start itself is not counted among the checkpoint's states.
-        while (!_queue.empty() && explored <= _o.maxStates) {
+        // A quit asked for (SIGTERM, the window closed) ends the run with what was found so far.
+        while (!_queue.empty() && explored <= _o.maxStates && !ke::App::instance().quitRequested()) {
             std::string key = std::get<3>(*_queue.begin());
             _queue.erase(_queue.begin());
             _nodes[key].queued = false;
