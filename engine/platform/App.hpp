@@ -37,6 +37,8 @@ public:
     bool init(const AppConfig& config);
     void shutdown();
     const AppConfig& config() const { return _config; }
+    // Headless: draw every frame (a test counting what is drawn), or only those a screenshot asks for.
+    void setDrawOnlyWhenAsked(bool onlyWhenAsked) { _config.drawOnlyWhenAsked = onlyWhenAsked; }
     SDL_Window* window() const { return _window; }
 
     // One whole frame. `realSeconds` is how long the last frame took (ignored on a virtual clock).

@@ -25,6 +25,7 @@ inline void StartGame(const std::filesystem::path& dataDir) {
         ke::AppConfig config;
         config.headless = true;
         config.virtualClock = true;
+        config.drawOnlyWhenAsked = true;  // as a headless run: a test wanting pixels asks for them
         ke::App::instance().init(config);
         Game::Setup();
         appReady = true;

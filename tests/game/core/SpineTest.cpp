@@ -29,6 +29,7 @@ struct Spine : ::testing::Test {
         }));
     }
     void TearDown() override {
+        ke::App::instance().setDrawOnlyWhenAsked(true);
         ke::SceneManager::instance().clearAll();
         fs::remove_all(dir);
     }
@@ -113,6 +114,7 @@ TEST_F(Spine, NothingUnderAFullCoverIsDrawnAndAFadingCoverShowsEverything) {
     auto& world = o.addComponent<CountedWorld>();
     auto& window = o.addComponent<CountedScreen>();
     window.sortOrder = 100;  // over the title's own canvases, under the transition cover
+    ke::App::instance().setDrawOnlyWhenAsked(false);  // every frame is drawn and counted
     harness::Frames(2);
     EXPECT_EQ(world.drawn, 0) << "the title's opaque sky hides the world";
     EXPECT_EQ(window.drawn, 2);
