@@ -24,6 +24,7 @@ they are added, and are numbered in that order too.
 """
 import json
 import os
+import re
 import sys
 
 TILE = 16
@@ -212,6 +213,13 @@ class Room:
         folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
         if "--out" in sys.argv:
             folder = sys.argv[sys.argv.index("--out") + 1]
+        text = json.dumps(self.tmj(), ensure_ascii=False, indent=1)
+        # A layer's tiles one row of the map to a line (a tile a line made the maps, which ship,
+        # three times the size they need to be); Tiled reads either.
+        def tile_rows(match):
+            indent, tiles, closing = match.group(1), match.group(2).replace(",", " ").split(), match.group(3)
+            lines = [",".join(tiles[i:i + self.width]) for i in range(0, len(tiles), self.width)]
+            return '"data": [\n' + ",\n".join(indent + line for line in lines) + "\n" + closing + "]"
+        text = re.sub(r'"data": \[\n( *)([0-9]+(?:,\n *[0-9]+)*)\n( *)\]', tile_rows, text)
         with open(os.path.join(folder, self.name + ".tmj"), "w", encoding="utf-8") as f:
-            json.dump(self.tmj(), f, ensure_ascii=False, indent=1)
-            f.write("\n")
+            f.write(text + "\n")
