@@ -45,12 +45,13 @@ ke::Task TitleSceneManager::StartSteps() {
     }
     if (_continueButton) WindowKit::SetButtonEnabled(*_continueButton, Game().HasCompletedQuest(QuestName::オープニングを見た));
 
-    // The sheets every room draws from are read while the title shows, so that the first change
-    // of room does not read them behind its cover; their textures are made once it is revealed.
-    ke::Atlases::prefetch({"characters", "props", "effects"});
-
     auto* tm = TransitionManager::Instance();
     tm->FadeOut(REVEAL_DURATION);
+    // The sheets every room draws from are read while the title shows, so that the first change
+    // of room does not read them behind its cover; their textures are made once it is revealed.
+    // From the second frame on: the first is not kept waiting for them.
+    co_await ke::nextFrame();
+    ke::Atlases::prefetch({"characters", "props", "effects"});
     co_await ke::until([tm] { return !tm->IsFade(); });
     _revealed = true;
 
