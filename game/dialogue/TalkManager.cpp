@@ -24,18 +24,6 @@
 namespace {
 constexpr float W = ke::Renderer::REFERENCE_WIDTH;
 constexpr float H = ke::Renderer::REFERENCE_HEIGHT;
-constexpr float ART_SCALE = 8;  // reference pixels per art pixel of the window frames
-
-void frameArt(ke::Image& img, const char* frame, int border, ke::Color fallback) {
-    img.region = ke::uiRegion(frame);
-    if (img.region.valid()) {
-        img.nineSliceBorder = border;
-        img.pixelScale = ART_SCALE;
-    } else {
-        img.color = fallback;
-    }
-}
-
 bool hasTag(const std::vector<std::string>& tags, std::string_view tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -97,11 +85,11 @@ void BuildTalk(ke::Scene& scene) {
     tm._sayDialogPanel = &panel.addComponent<ke::UIRect>(ke::Rect{0, 0, W, TalkManager::PANEL_HEIGHT});
     auto& frame = panel.addChild("Frame");
     frame.addComponent<ke::UIRect>(ke::Rect{24, 56, W - 48, TalkManager::PANEL_HEIGHT - 56});
-    frameArt(frame.addComponent<ke::Image>(), "window_frame", 6, ke::Color::rgb8(52, 40, 72));
+    WindowKit::FrameArt(frame.addComponent<ke::Image>(), "window_frame", 6, ke::Color::rgb8(52, 40, 72));
 
     auto& character = panel.addChild("Character");
     character.addComponent<ke::UIRect>(ke::Rect{64, 136, 208, 208});
-    frameArt(character.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
+    WindowKit::FrameArt(character.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
     auto& picture = character.addChild("Picture");
     picture.addComponent<ke::UIRect>(ke::Rect{8, 8, 192, 192});
     auto& pictureImage = picture.addComponent<ke::Image>();
@@ -120,7 +108,7 @@ void BuildTalk(ke::Scene& scene) {
 
     auto& plate = panel.addChild("NamePlate");
     plate.addComponent<ke::UIRect>(ke::Rect{56, 0, 420, 112});
-    frameArt(plate.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
+    WindowKit::FrameArt(plate.addComponent<ke::Image>(), "window_dark", 5, ke::Color::rgb8(24, 20, 40));
     auto& nameObject = plate.addChild("NameText");
     nameObject.addComponent<ke::UIRect>(ke::Rect{0, 4, 420, 104});
     auto& name = nameObject.addComponent<ke::Label>();

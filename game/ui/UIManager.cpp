@@ -59,20 +59,11 @@ using namespace WindowKit;
 constexpr float W = ke::Renderer::REFERENCE_WIDTH, H = ke::Renderer::REFERENCE_HEIGHT;
 constexpr float BAR_HEIGHT = 168;
 constexpr int HUD_SORT = 35, MASK_SORT = 90, ITEM_SORT = 220, ITEM_SELECT_SORT = 230, GAME_OVER_SORT = 500;
-constexpr float ART_SCALE = 8;
 const ke::Color SELECTED_INK = ke::Color::rgb8(255, 226, 120);
 const ke::Color HUD_EDGE = ke::Color::rgb8(28, 22, 40);
 
 ke::Image& ArtImage(ke::GameObject& o, const std::string& frame, int border, float scale, ke::Color fallback) {
-    auto& img = o.addComponent<ke::Image>();
-    img.region = ke::uiRegion(frame);
-    if (img.region.valid()) {
-        img.nineSliceBorder = border;
-        img.pixelScale = scale;
-    } else {
-        img.color = fallback;
-    }
-    return img;
+    return FrameArt(o.addComponent<ke::Image>(), frame, border, fallback, scale);
 }
 
 ke::GameObject& Child(ke::GameObject& parent, const std::string& name, ke::Rect rect) {

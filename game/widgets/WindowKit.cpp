@@ -7,20 +7,17 @@
 
 namespace WindowKit {
 
-namespace {
-constexpr float ART_SCALE = 8;  // reference pixels per art pixel of the UI sheet
-
-void Art(ke::Image& img, const char* frame, int border, ke::Color fallback) {
+ke::Image& FrameArt(ke::Image& img, const std::string& frame, int border, ke::Color fallback, float scale) {
     img.region = ke::uiRegion(frame);
     if (img.region.valid()) {
         img.nineSliceBorder = border;
-        img.pixelScale = ART_SCALE;
+        img.pixelScale = scale;
         img.color = ke::Color::white();
     } else {
         img.color = fallback;
     }
+    return img;
 }
-}  // namespace
 
 ke::GameObject& WindowCanvas(ke::GameObject& parent, const std::string& name, int sortOrder) {
     auto& o = parent.addChild(name);
@@ -44,7 +41,7 @@ ke::GameObject& Panel(ke::GameObject& parent, const std::string& name, ke::Rect 
     auto& img = o.addComponent<ke::Image>();
     // The light frame's edges stretch into streaks at this size; both kinds use the dark art for now.
     (void)dark;
-    Art(img, "window_dark", 5, ke::Color::rgb8(24, 20, 40));
+    FrameArt(img, "window_dark", 5, ke::Color::rgb8(24, 20, 40));
     return o;
 }
 
@@ -67,7 +64,7 @@ ke::Button& CaptionButton(ke::GameObject& parent, const std::string& name, ke::R
     auto& o = parent.addChild(name);
     o.addComponent<ke::UIRect>(rect);
     auto& img = o.addComponent<ke::Image>();
-    Art(img, red ? "button_red_normal" : "button_normal", 5, red ? ke::Color::rgb8(150, 44, 44) : ke::Color::rgb8(70, 96, 150));
+    FrameArt(img, red ? "button_red_normal" : "button_normal", 5, red ? ke::Color::rgb8(150, 44, 44) : ke::Color::rgb8(70, 96, 150));
     auto& b = o.addComponent<ke::Button>();
     b.onClick = std::move(onClick);
     b.normal = img.region;

@@ -14,6 +14,13 @@ inline const ke::Color INK = ke::Color::rgb8(250, 244, 226);
 inline const ke::Color DARK_INK = ke::Color::rgb8(42, 30, 36);
 inline const ke::Color GOLD = ke::Color::rgb8(236, 196, 92);
 
+// Reference pixels per art pixel of the UI sheet's frames and buttons.
+inline constexpr float ART_SCALE = 8;
+
+// Gives an image a frame of the UI sheet, nine-sliced with `border` art pixels at `scale`; a plain
+// `fallback` fill when the sheet lacks it.
+ke::Image& FrameArt(ke::Image& img, const std::string& frame, int border, ke::Color fallback, float scale = ART_SCALE);
+
 // A window layer: Canvas (sortOrder) + CanvasGroup + full-screen UIRect. Starts as given.
 ke::GameObject& WindowCanvas(ke::GameObject& parent, const std::string& name, int sortOrder);
 // A full-screen image that dims what is under it and swallows touches.
