@@ -49,15 +49,19 @@ inline bool Until(const std::function<bool()>& f, double seconds = 30) {
     return f();
 }
 
+// The game started as above, up to the title: true once it is revealed (its buttons take taps).
+inline bool StartAtTitle(const std::filesystem::path& dataDir) {
+    StartGame(dataDir);
+    return Until([] {
+        auto* t = TitleSceneManager::InstanceIfPresent();
+        return t && t->Revealed();
+    });
+}
+
 // The game started as above, on to the test map past the title: true once the player there has
 // control.
 inline bool StartInTestMap(const std::filesystem::path& dataDir) {
-    StartGame(dataDir);
-    if (!Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }))
-        return false;
+    if (!StartAtTitle(dataDir)) return false;
     PlayerManager::Instance()->SetInitialPlace({0, 0}, CharacterDirection::DOWN);
     TransitionManager::Instance()->FadeInTransition(SceneName::TEST_MAP_0, 0.5f, 0.25f);
     return Until([] {

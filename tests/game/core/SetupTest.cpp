@@ -24,11 +24,7 @@ namespace fs = std::filesystem;
 
 TEST(Setup, EverySubsystemItsManagersItsDriverStateAndItsHooksArePresentAtTheTitle) {
     fs::path dir = fs::temp_directory_path() / ("kestrune-setup-" + std::to_string(::getpid()));
-    harness::StartGame(dir);
-    ASSERT_TRUE(harness::Until([] {
-        auto* t = TitleSceneManager::InstanceIfPresent();
-        return t && t->Revealed();
-    }));
+    ASSERT_TRUE(harness::StartAtTitle(dir));
 
     const std::pair<const char*, bool> managers[] = {
         {"TransitionManager", TransitionManager::InstanceIfPresent() != nullptr},

@@ -22,11 +22,7 @@ namespace {
 struct Spine : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-spine-" + std::to_string(::getpid()));
     void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
+        ASSERT_TRUE(harness::StartAtTitle(dir));
     }
     void TearDown() override {
         ke::App::instance().setDrawOnlyWhenAsked(true);

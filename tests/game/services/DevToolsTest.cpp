@@ -16,8 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(DevTools, OffByDefaultKeysAndCornerTapsToggleThemAndTheScreenshotKeyWorksOnlyThen) {
     fs::path dir = fs::temp_directory_path() / ("kestrune-devtools-" + std::to_string(::getpid()));
-    harness::StartGame(dir);
-    ASSERT_TRUE(harness::Until([] { return TitleSceneManager::InstanceIfPresent() && TitleSceneManager::Instance()->Revealed(); }));
+    ASSERT_TRUE(harness::StartAtTitle(dir));
     EXPECT_FALSE(DevTools::FrameRateShown());
     EXPECT_FALSE(DevTools::LogShown());
     auto& in = ke::Input::instance();

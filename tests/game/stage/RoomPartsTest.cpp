@@ -41,11 +41,7 @@ struct RoomParts : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-parts-" + std::to_string(::getpid()));
     std::vector<std::string> errors;
     void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
+        ASSERT_TRUE(harness::StartAtTitle(dir));
         ke::SceneManager::instance().registerScene(PROBE_SCENE, [](ke::Scene& s) {
             BuildRoom(s, SceneName::TEST_MAP_0, [](ke::GameObject& o) -> Stage& { return o.addComponent<Probe>(); });
         });

@@ -38,11 +38,7 @@ bool Apart(uint32_t p, uint32_t q) {
 // there the fog must change nothing, and elsewhere it must show.
 TEST(CourtyardFog, LiesOverTheFloorButNeverOverThePeopleOrTheObjects) {
     fs::path dir = fs::temp_directory_path() / ("kestrune-courtyard-fog-" + std::to_string(::getpid()));
-    harness::StartGame(dir);
-    ASSERT_TRUE(harness::Until([] {
-        auto* t = TitleSceneManager::InstanceIfPresent();
-        return t && t->Revealed();
-    }));
+    ASSERT_TRUE(harness::StartAtTitle(dir));
     auto& data = SaveDataManager::Instance()->GameData();
     data.SetPlayableCharacter(PlayableCharacter::NAKED_HERO);
     data.CompleteQuest(QuestName::オープニングを見た);

@@ -22,11 +22,7 @@ namespace {
 struct Jail : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-jail-" + std::to_string(::getpid()));
     void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
+        ASSERT_TRUE(harness::StartAtTitle(dir));
         SaveDataManager::Instance()->GameData().SetPlayableCharacter(PlayableCharacter::NAKED_FIGHTER);
         PlayerManager::Instance()->SetInitialPlace(CharacterPosition::CASTLE_B1_JAIL_FIGHTER_INIT, CharacterDirection::DOWN);
         TransitionManager::Instance()->FadeInTransition(SceneName::CASTLE_B1_JAIL, 0.5f, 0.25f);

@@ -50,11 +50,7 @@ TEST(TitleMist, EveryBandJoinsWithoutASeam) {
 // castle's wall colour in the first is the same in the second (no wisp drifted onto the castle).
 TEST(TitleMist, DriftsButNeverOverTheCastle) {
     fs::path dir = fs::temp_directory_path() / ("kestrune-title-mist-" + std::to_string(::getpid()));
-    harness::StartGame(dir);
-    ASSERT_TRUE(harness::Until([] {
-        auto* t = TitleSceneManager::InstanceIfPresent();
-        return t && t->Revealed();
-    }));
+    ASSERT_TRUE(harness::StartAtTitle(dir));
     ASSERT_TRUE(ButtonRegistry::Get().Press("PushInitialWindowCloseButton", "").ok);
     harness::Frames(60);  // the window fades away
     fs::path a = dir / "a.png", b = dir / "b.png";

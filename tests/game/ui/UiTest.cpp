@@ -28,11 +28,7 @@ namespace {
 struct Ui : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kestrune-ui-" + std::to_string(::getpid()));
     void SetUp() override {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
+        ASSERT_TRUE(harness::StartAtTitle(dir));
         ui = UIManager::Instance();
         ASSERT_NE(ui, nullptr);
     }

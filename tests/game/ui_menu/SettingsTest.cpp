@@ -26,11 +26,7 @@ struct Settings : ::testing::Test {
     PlayServices saved = PlayServices::Get();
     void SetUp() override { Start(); }
     void Start() {
-        harness::StartGame(dir);
-        ASSERT_TRUE(harness::Until([] {
-            auto* t = TitleSceneManager::InstanceIfPresent();
-            return t && t->Revealed();
-        }));
+        ASSERT_TRUE(harness::StartAtTitle(dir));
         harness::Frames(2);
     }
     void TearDown() override {
