@@ -12,7 +12,6 @@
 #include "engine/platform/App.hpp"
 #include "engine/ui/UI.hpp"
 
-#include "game/core/GameHooks.hpp"
 #include "game/flow/GameManager.hpp"
 #include "game/flow/Scenes.hpp"
 #include "game/core/StateDump.hpp"
@@ -25,7 +24,6 @@
 #include "game/save/SaveDataManager.hpp"
 #include "game/characters/PlayerManager.hpp"
 #include "game/ui/UIManager.hpp"
-#include "game/stage/ContentCheck.hpp"
 #include "game/stage/StageRegistration.hpp"
 
 namespace {
@@ -53,18 +51,6 @@ void RegisterDumpSections() {
         return nlohmann::json{{"FirstAppOpen", c.FirstAppOpen}, {"BgmVolume", c.BgmVolume}, {"SeVolume", c.SeVolume}};
     });
 }
-
-// The title's tables that lower folders read: its names of places for the notice of a way into a
-// scene the build lacks, and its test jumps, which the content checker checks as arrivals.
-void WireTitle() {
-    GameHooks::Get().notInBuildLine = TitleSceneManager::NotPlayableLine;
-    OutsideArrivals() = [] {
-        std::vector<ContentScope::Arrival> arrivals;
-        for (auto& j : TitleSceneManager::TestJumps())
-            arrivals.push_back({std::string("the title's test jump \"") + j.name + "\"", j.scene, j.position});
-        return arrivals;
-    };
-}
 }  // namespace
 
 void Game::Setup() {
@@ -78,7 +64,6 @@ void Game::Setup() {
     app.backgroundHooks.push_back([](bool away) { ke::Audio::setPaused(away); });  // no music while away
     RegisterAudio();
     RegisterTitleScene();
-    WireTitle();
     RegisterStage();
     RegisterMenu();
     RegisterServices();

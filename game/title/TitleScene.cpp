@@ -8,7 +8,9 @@
 #include "engine/ui/UI.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/camera/ScreenFitting.hpp"
+#include "game/core/GameHooks.hpp"
 #include "game/core/SceneRegistry.hpp"
+#include "game/stage/ContentCheck.hpp"
 #include "game/title/TitleSceneManager.hpp"
 #include "game/core/Transition.hpp"
 #include "game/services/Services.hpp"
@@ -202,4 +204,15 @@ void BuildTitle(ke::Scene& scene) {
 }
 }  // namespace
 
-void RegisterTitleScene() { SceneRegistry::Get().stories[SceneName::TITLE] = BuildTitle; }
+void RegisterTitleScene() {
+    SceneRegistry::Get().stories[SceneName::TITLE] = BuildTitle;
+    // The title's tables that lower folders read: its names of places for the notice of a way into
+    // a scene the build lacks, and its test jumps, which the content checker checks as arrivals.
+    GameHooks::Get().notInBuildLine = TitleSceneManager::NotPlayableLine;
+    OutsideArrivals() = [] {
+        std::vector<ContentScope::Arrival> arrivals;
+        for (auto& j : TitleSceneManager::TestJumps())
+            arrivals.push_back({std::string("the title's test jump \"") + j.name + "\"", j.scene, j.position});
+        return arrivals;
+    };
+}
