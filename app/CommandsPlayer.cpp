@@ -159,23 +159,16 @@ std::vector<ke::Rect> otherWaysOut(const ke::Rigidbody2D* self, ke::Vec2 goal) {
     return out;
 }
 
-bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
-    Grid g;
-    g.self = self;
-    g.keepOut = otherWaysOut(self, to);
-    // A goal far outside any room (or not a number) would make a grid without bound.
-    constexpr float MAX_SPAN = 200;  // world units, far more than a room
-    if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))
-        return error = "walk_to: the point is too far away", false;
-    // The whole map and a tile around it, so a way round however far is found; the cells are only
-    // tried as the search reaches them. Without a map, a box around start and goal.
-    // The cells lie on the map's own grid (tile corners are whole world units, four cells a tile),
-    // so whether a point is open does not depend on where the player happens to start.
+// A grid over the player's whole room and a tile around it, so a way round however far is found;
+// the cells are only tried as a search reaches them. Without a map, a box around `from` and `to`.
+// The cells lie on the map's own grid (tile corners are whole world units, four cells a tile), so
+// whether a point is open does not depend on where the player happens to start.
+void spanRoom(Grid& g, ke::Vec2 from, ke::Vec2 to) {
     float left = std::min(from.x, to.x), bottom = std::min(from.y, to.y);
     float right = std::max(from.x, to.x), top = std::max(from.y, to.y);
     ke::Rect map;
     float margin = 12;
-    if (mapBounds(self, map)) {
+    if (mapBounds(g.self, map)) {
         margin = 1;
         left = std::min(left, map.x), bottom = std::min(bottom, map.y);
         right = std::max(right, map.x + map.w), top = std::max(top, map.y + map.h);
@@ -184,20 +177,34 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     g.w = static_cast<int>((right - g.origin.x + margin) / Grid::CELL) + 2;
     g.h = static_cast<int>((top - g.origin.y + margin) / Grid::CELL) + 2;
     g.free.assign(static_cast<size_t>(g.w * g.h), -1);
-    // Start and goal go to the nearest open cell: the player may stand closer to a wall than a
-    // cell's margin, and a point next to a wall or a person may fall in a cell that touches it.
-    constexpr float SNAP = 0.5f;  // world units
-    auto [sx, sy] = g.cellOf(from);
-    if (!g.isFree(sx, sy)) {
+}
+
+// Start and goal go to the nearest open cell: the player may stand closer to a wall than a cell's
+// margin, and a point next to a wall or a person may fall in a cell that touches it.
+constexpr float SNAP = 0.5f;  // world units
+
+// The cell a walk from `from` starts in.
+std::pair<int, int> startCell(Grid& g, ke::Vec2 from) {
+    auto start = g.cellOf(from);
+    if (!g.isFree(start.first, start.second)) {
         // Wedged between a person and a wall (pushed there by the stick) the nearest open cell may
         // lie a little further: the player walks out of such a pocket all the same.
-        std::pair<int, int> s;
         for (float reach : {SNAP, 2 * SNAP})
-            if (nearestFree(g, from, reach, s)) {
-                std::tie(sx, sy) = s;
-                break;
-            }
+            if (nearestFree(g, from, reach, start)) break;
     }
+    return start;
+}
+
+bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke::Vec2>& path, std::string& error) {
+    Grid g;
+    g.self = self;
+    g.keepOut = otherWaysOut(self, to);
+    // A goal far outside any room (or not a number) would make a grid without bound.
+    constexpr float MAX_SPAN = 200;  // world units, far more than a room
+    if (!(std::abs(from.x - to.x) < MAX_SPAN && std::abs(from.y - to.y) < MAX_SPAN))
+        return error = "walk_to: the point is too far away", false;
+    spanRoom(g, from, to);
+    auto [sx, sy] = startCell(g, from);
     std::pair<int, int> goal;
     if (!nearestFree(g, to, SNAP, goal)) return error = "walk_to: the point is inside a wall or a person", false;
     int tx = goal.first, ty = goal.second;  // (plain variables: lambdas below capture them)
@@ -252,6 +259,63 @@ bool findPath(ke::Vec2 from, ke::Vec2 to, ke::Rigidbody2D* self, std::vector<ke:
     return true;
 }
 }  // namespace
+
+std::vector<std::string> WaysWithinWalk() {
+    std::vector<std::string> out;
+    Player* p = PlayerManager::Current();
+    const ke::Scene* scene = p && p->Body2D() ? p->Body2D()->gameObject().scene() : nullptr;
+    if (!scene) return out;
+    Grid g;
+    g.self = p->Body2D();
+    ke::Vec2 from = p->Position();
+    spanRoom(g, from, from);
+    // A walk-in way is not walked through: it would leave the room.
+    struct Way {
+        std::string name;
+        ke::Rect area;
+    };
+    std::vector<Way> ways;
+    auto add = [&](ke::Component* w, bool walkIn) {
+        if (!w->gameObject().activeInHierarchy()) return;
+        auto* c = w->gameObject().getComponent<ke::Collider2D>();
+        ke::Rect r = c ? c->bounds() : ke::Rect{w->gameObject().position().x - 0.5f, w->gameObject().position().y - 0.5f, 1, 1};
+        ways.push_back({w->gameObject().name(), r});
+        if (walkIn) g.keepOut.push_back(r);
+    };
+    std::vector<TransitionEvent*> walkIns;
+    scene->collect(walkIns);
+    for (auto* w : walkIns) add(w, true);
+    std::vector<DoorEvent*> doors;
+    scene->collect(doors);
+    for (auto* d : doors) add(d, false);
+    // Every cell the player can walk to, then the ways with one of them next to them.
+    auto [sx, sy] = startCell(g, from);
+    std::vector<char> seen(g.free.size(), 0);
+    std::vector<std::pair<int, int>> todo, reached;
+    if (g.isFree(sx, sy)) todo.push_back({sx, sy}), seen[static_cast<size_t>(sy * g.w + sx)] = 1;
+    while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        reached.push_back({x, y});
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            int nx = x + dx, ny = y + dy;
+            if (!g.inside(nx, ny) || seen[static_cast<size_t>(ny * g.w + nx)] || !g.isFree(nx, ny)) continue;
+            seen[static_cast<size_t>(ny * g.w + nx)] = 1;
+            todo.push_back({nx, ny});
+        }
+    }
+    constexpr float NEXT_TO = 1.0f;  // as close as a walk into a way or a search of a door comes
+    for (auto& w : ways)
+        for (auto [x, y] : reached) {
+            ke::Vec2 c = g.centre(x, y);
+            if (c.x > w.area.x - NEXT_TO && c.x < w.area.x + w.area.w + NEXT_TO && c.y > w.area.y - NEXT_TO && c.y < w.area.y + w.area.h + NEXT_TO) {
+                out.push_back(w.name);
+                break;
+            }
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 void RegisterPlayerDriverCommands() {
     Driver::AddCommand("stick", "stick DEG SECONDS", [](Driver& d, const Driver::Args& a) {

@@ -4,6 +4,7 @@
 //   approach HANDLER [TIMEOUT]   walk up to the search spot that calls HANDLER, face it, stop there
 //   enter SCENE [TIMEOUT]        walk into the walk-in spot, or search the door, that leads to SCENE
 //   trigger HANDLER [TIMEOUT]    walk into the reaching area whose handlers call HANDLER
+//   expect ways NAME...          the ways out the player can walk to from here are these
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -206,6 +207,14 @@ void RegisterRoomDriverCommands() {
     // No two people shown in the room stand where one's figure, or the balloon over it, covers the
     // other: side by side they need a figure's width between them, one behind the other a figure's
     // height and a balloon.
+    Driver::AddCommand("expect ways", "expect ways NAME...", [](Driver&, const Driver::Args& a) {
+        std::vector<std::string> want(a.begin(), a.end()), got = WaysWithinWalk();
+        std::sort(want.begin(), want.end());
+        if (want == got) return R::Ok();
+        std::string list;
+        for (auto& w : got) list += " " + w;
+        return R::Fail("expect ways: the player can walk to" + (list.empty() ? std::string(" none") : list));
+    });
     Driver::AddCommand("expect apart", "expect apart", [](Driver&, const Driver::Args&) {
         constexpr float FIGURE_WIDTH = 1.0f, FIGURE_AND_BALLOON = 2.5f;
         Stage* stage = Stage::Current();

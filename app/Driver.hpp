@@ -64,6 +64,11 @@ private:
     std::map<int, ke::Vec2> _touches;
 };
 
+// The ways out of the player's room (walk-in areas and doors), by their objects' names, sorted,
+// that the player can walk to from where they stand: what tells apart the parts of a room that do
+// not meet.
+std::vector<std::string> WaysWithinWalk();
+
 void RegisterCoreDriverCommands();
 // Every command of the build: the core ones and each subsystem's (see DriverCommands.cpp).
 void RegisterAllDriverCommands();
