@@ -168,7 +168,9 @@ struct Node {
     int depth = 0;        // actions from the checkpoint
     int progress = 0;     // quests done: later states first
     int quickExact = -1;  // whether the quick come-back lands exactly here: -1 not tried yet
-    bool partial = false;  // explored, but not every action could be tried
+    bool partial = false;  // explored, but not every action tried (a come-back missed, or a proof found)
+    bool handover = false;  // the next run's checkpoint: taken to reach the clear, as that run shows
+    bool proofTried = false;
 };
 
 struct Finding {
@@ -176,7 +178,7 @@ struct Finding {
 };
 
 struct Settled {
-    enum Kind { Control, Clear, Title, Freeze, Branch } kind = Control;
+    enum Kind { Control, Clear, Title, Freeze, Branch, Quit } kind = Control;
     std::string detail;
     size_t options = 0;
     bool gameOver = false;
@@ -187,10 +189,17 @@ struct Settled {
 const std::map<std::string, std::string> PROLOGUE_JUMPS = {
     {"0.1", "PreOpening"}, {"0.4", "Opening_Jail"}, {"0.5", "Opening_Town"}, {"0.6", "Opening_Jail"}, {"0.7", "Castle_1F_Center"}};
 
-int Progress(const Snapshot& s) {
-    int n = 0;
-    n = static_cast<int>(s.quests.size());
-    return n;
+int Progress(const Snapshot& s) { return static_cast<int>(s.quests.size()); }
+
+bool Quitting() { return ke::App::instance().quitRequested(); }
+
+// How many of `want` are missing from `have` (both sorted, or sorted here).
+size_t Missing(std::vector<std::string> want, std::vector<std::string> have) {
+    std::sort(want.begin(), want.end());
+    std::sort(have.begin(), have.end());
+    std::vector<std::string> out;
+    std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(out));
+    return out.size();
 }
 
 class Explorer {
@@ -222,7 +231,11 @@ public:
         // explored from a later one join its graph there.
         std::stable_sort(checkpoints.begin(), checkpoints.end(),
                          [](const std::string& a, const std::string& b) { return std::atof(a.c_str()) > std::atof(b.c_str()); });
+        // The checkpoint after them, explored by another run: its first state is where this run's
+        // paths hand over (the joined graph shows whether the clear is reached from there).
+        if (!_o.next.empty()) HandOver(_o.next);
         for (auto& c : checkpoints) ExploreFrom(c);
+        Prove(checkpoints.size());
         ke::Log::setListener(nullptr);
         FindDeadEnds();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
@@ -246,6 +259,8 @@ private:
         std::string lastPrint;
         bool calm = false;
         while (now() - start < ACTION_SECONDS) {
+            // Asked to end (SIGTERM): the driver's waits return at once, so no game time would pass.
+            if (Quitting()) return {Settled::Quit, "", 0, out.gameOver};
             json s = Driver::State();
             std::string scene = s.value("activeScene", "");
             bool fading = s["fade"].value("isFade", false);
@@ -466,15 +481,51 @@ private:
 
     void Queue(const std::string& key) {
         Node& n = _nodes[key];
-        if (n.explored || n.queued) return;
+        if (n.explored || n.queued || n.handover) return;
         n.queued = true;
-        _queue.insert({-n.progress, n.depth, _seq++, key});
+        _queue.insert({Aim(n.snap), n.depth, _seq++, key});
+    }
+
+    // How far a state is from the next checkpoint's first state of those known: the quests it has
+    // yet to do first, then the items it holds otherwise, then whether it is in that room. Past
+    // every checkpoint known: the later story first.
+    int Aim(const Snapshot& s) const {
+        const Snapshot* target = nullptr;
+        for (auto& [progress, key] : _marks) {
+            const Snapshot& m = _nodes.at(key).snap;
+            if (Missing(m.quests, s.quests) > 0) {
+                target = &m;
+                break;
+            }
+        }
+        if (!target) return -Progress(s);
+        return static_cast<int>(10 * Missing(target->quests, s.quests) + Missing(target->items, s.items) + Missing(s.items, target->items) +
+                                (s.scene != target->scene));
+    }
+
+    // The clear reached from `key`, as far as this run knows: it and every state that leads there.
+    void MarkGood(const std::string& key) {
+        std::vector<std::string> todo{key};
+        while (!todo.empty()) {
+            std::string k = todo.back();
+            todo.pop_back();
+            if (!_good.insert(k).second) continue;
+            for (auto& from : _leadsHere[k]) todo.push_back(from);
+        }
+    }
+
+    bool LeadsOn(const std::string& to) const { return to == CLEAR || to == FRONTIER || _good.count(to); }
+
+    void AddEdge(const std::string& from, const std::string& label, const std::string& to) {
+        _nodes[from].edges.push_back({label, to});
+        _leadsHere[to].insert(from);
+        if (LeadsOn(to)) MarkGood(from);
     }
 
     std::string Arrive(const std::string& from, const Action& via) {
         json s = Driver::State();
         const Node& origin = _nodes[from];
-        const std::string place = !IsStart(from) && origin.snap.scene == s.value("activeScene", "") ? PlaceOf(from) : NearestWay(s);
+        const std::string place = !IsStart(from) && origin.snap.scene == s.value("activeScene", "") ? PlaceOf(from) : PlaceIn(s);
         std::string key = StateKey(s) + PLACE + place;
         if (!_nodes.count(key)) {
             Node n;
@@ -489,6 +540,13 @@ private:
         Queue(key);
         _here = key;
         return key;
+    }
+
+    // Which part of the room the player stands in: the first of the ways out they can walk to (the
+    // same wherever they came in, when the room's parts all meet), else the way nearest to them.
+    static std::string PlaceIn(const json& s) {
+        std::vector<std::string> ways = WaysWithinWalk();
+        return ways.empty() ? NearestWay(s) : ways.front();
     }
 
     // Every search spot, reaching area and way out of the room, whatever it shows now: one that
@@ -550,6 +608,76 @@ private:
         }
         for (auto& [p, d, seq, key] : _queue) _nodes[key].queued = false;
         _queue.clear();
+        // Where the checkpoint starts: what the paths from the earlier ones aim at.
+        for (auto& e : _nodes[start].edges)
+            if (_nodes.count(e.to)) _marks.insert({_nodes[e.to].progress, e.to});
+    }
+
+    // The first state of the checkpoint that another run explores: not explored here, taken to
+    // lead on to the clear; the joined graph of the runs shows whether it does.
+    void HandOver(const std::string& checkpoint) {
+        const std::string start = START + checkpoint;
+        Node root;
+        root.checkpoint = checkpoint;
+        _nodes.emplace(start, std::move(root));
+        ExploreState(start);
+        for (auto& [p, d, seq, key] : _queue) _nodes[key].queued = false;
+        _queue.clear();
+        for (auto& e : _nodes[start].edges) {
+            if (!_nodes.count(e.to)) continue;
+            _nodes[e.to].handover = true;
+            MarkGood(e.to);
+            _marks.insert({_nodes[e.to].progress, e.to});
+        }
+    }
+
+    // After the checkpoints' states have been explored up to the caps: a path on to the clear for
+    // each explored state not yet known to have one, aimed at the next checkpoint, its states
+    // tried only until one leads on. A state such a search explores whole comes next in turn.
+    // At most as many states again as the caps allowed.
+    void Prove(size_t checkpoints) {
+        // Nothing to aim at: no state of this run known to lead on (a short run of a few checkpoints
+        // far apart, none the last).
+        if (_good.empty()) return;
+        long budget = static_cast<long>(_o.maxStates) * static_cast<long>(std::max<size_t>(1, checkpoints));
+        for (bool more = true; more && budget > 0 && !Quitting();) {
+            more = false;
+            std::vector<std::tuple<int, int, std::string>> todo;
+            for (auto& [k, n] : _nodes)
+                if (n.explored && !n.partial && !n.proofTried && !IsStart(k) && !_good.count(k)) todo.push_back({-n.progress, Aim(n.snap), k});
+            std::sort(todo.begin(), todo.end());
+            for (auto& [progress, aim, k] : todo) {
+                if (budget <= 0 || Quitting()) break;
+                if (_good.count(k)) continue;
+                _nodes[k].proofTried = true;
+                more = true;
+                ProveFrom(k, budget);
+            }
+        }
+    }
+
+    void ProveFrom(const std::string& from, long& budget) {
+        constexpr int PER_PROOF = 40;  // states tried at most for one
+        std::set<std::tuple<int, int, long, std::string>> open;  // nearest the aim first
+        std::set<std::string> seen{from};
+        auto follow = [&](const std::string& k, int depth) {
+            for (auto& e : _nodes[k].edges)
+                if (_nodes.count(e.to) && !IsStart(e.to) && seen.insert(e.to).second) open.insert({Aim(_nodes[e.to].snap), depth, _seq++, e.to});
+        };
+        follow(from, 1);
+        for (int tried = 0; !open.empty() && !_good.count(from) && tried < PER_PROOF && budget > 0 && !Quitting();) {
+            auto [aim, depth, seq, k] = *open.begin();
+            open.erase(open.begin());
+            Node& n = _nodes[k];
+            if (!n.explored && !n.handover) {
+                ExploreState(k, true);
+                ++tried;
+                --budget;
+                ++_proofStates;
+            }
+            follow(k, depth + 1);
+        }
+        ++(_good.count(from) ? _proofs : _proofsFailed);
     }
 
     // A state where every action that moves the player failed may be one the quick come-back
@@ -563,21 +691,23 @@ private:
         return failed > 0 && moved == 0;
     }
 
-    void ExploreState(const std::string& key) {
-        ExploreOnce(key);
+    // `untilGood`: only until one action leads on to the clear (a proof, not the whole state).
+    void ExploreState(const std::string& key, bool untilGood = false) {
+        ExploreOnce(key, untilGood);
         Node& n = _nodes[key];
-        if (!IsStart(key) && AllWaysFailed(n) && n.quickExact == 1 && n.parent.size()) {
+        if (!IsStart(key) && !Quitting() && AllWaysFailed(n) && n.quickExact == 1 && n.parent.size()) {
             ++_retried;
             n.edges.clear();
             n.quickExact = 0;
             _here.clear();
             n.partial = false;
-            ExploreOnce(key);
+            ExploreOnce(key, untilGood);
         }
     }
 
-    void ExploreOnce(const std::string& key) {
+    void ExploreOnce(const std::string& key, bool untilGood) {
         if (!ComeBackTo(key)) {
+            if (Quitting()) return;
             _findings.push_back({IsStart(key) ? "start" : "comeback", "could not come back to this state: " + _why, Path(key)});
             _nodes[key].explored = true;
             _nodes[key].partial = true;
@@ -589,13 +719,18 @@ private:
             for (auto& a : ActionsOf(Driver::State())) work.push_back(a);
         _nodes[key].explored = true;
         while (!work.empty()) {
+            if (Quitting() || (untilGood && _good.count(key))) {
+                _nodes[key].partial = true;
+                break;
+            }
             Action a = work.front();
             work.pop_front();
             if (a.commands.empty()) {
-                _nodes[key].edges.push_back({a.Label(), FRONTIER});
+                AddEdge(key, a.Label(), FRONTIER);
                 continue;
             }
             if (!ComeBackTo(key)) {
+                if (Quitting()) continue;  // ends the loop above
                 _findings.push_back({"comeback", "could not come back to this state to try " + a.Label() + ": " + _why, Path(key)});
                 _nodes[key].partial = true;  // its other actions untried: it proves nothing either way
                 break;
@@ -614,7 +749,7 @@ private:
                 // The driver could not play it (no way to walk there, nothing to search): not an
                 // action the player has here; a command that threw is a fault all the same.
                 ++_notApplicable;
-                _nodes[key].edges.push_back({a.Label(), FAILED + " " + error});
+                AddEdge(key, a.Label(), FAILED + " " + error);
                 if (error.rfind(Driver::INTERNAL_ERROR, 0) == 0) _findings.push_back({"error", error, Path(key, a.Label())});
                 json s = Driver::State();
                 bool calm = !s["dialogue"].value("shown", false) && !s.value("isDuringEvent", false) && MonkeyPlayerHasControl();
@@ -622,6 +757,7 @@ private:
                 continue;
             }
             Settled r = Settle(a.picks);
+            if (r.kind == Settled::Quit) continue;
             // At a choice or item request not decided yet: the other options later, from the
             // start again; the first one at once, from here.
             while (r.kind == Settled::Branch && r.options > 0 && a.picks.size() < MAX_PICKS) {
@@ -633,6 +769,7 @@ private:
                 a.picks.push_back(0);
                 r = Settle(a.picks, a.picks.size() - 1);
             }
+            if (r.kind == Settled::Quit) continue;
             std::string label = a.Label();
             for (auto& e : _errors) {
                 if (e.rfind(FrozenPlayerWatch::LINE_PREFIX, 0) == 0) _findings.push_back({"freeze", e, Path(key, label)});
@@ -644,20 +781,21 @@ private:
             switch (r.kind) {
                 case Settled::Branch:  // more choices in a row than followed, or one without options
                     _findings.push_back({"choices", "a choice with no options, or more than " + std::to_string(MAX_PICKS) + " in a row", Path(key, label)});
-                    _nodes[key].edges.push_back({label, CHOICES});
+                    AddEdge(key, label, CHOICES);
                     break;
                 case Settled::Control: {
                     std::string to = Arrive(key, a);
                     if (a.mustChangeNothing && to != before) _findings.push_back({"changed", "the back key changed the story state", Path(key, label)});
-                    _nodes[key].edges.push_back({label, to});
+                    AddEdge(key, label, to);
                     break;
                 }
-                case Settled::Clear: _nodes[key].edges.push_back({label, CLEAR}); break;
-                case Settled::Title: _nodes[key].edges.push_back({label, TITLE}); break;
+                case Settled::Clear: AddEdge(key, label, CLEAR); break;
+                case Settled::Title: AddEdge(key, label, TITLE); break;
                 case Settled::Freeze:
                     _findings.push_back({"freeze", r.detail, Path(key, label)});
-                    _nodes[key].edges.push_back({label, FREEZE});
+                    AddEdge(key, label, FREEZE);
                     break;
+                case Settled::Quit: break;
             }
         }
     }
@@ -682,6 +820,8 @@ private:
             }
         };
         _good.clear();
+        for (auto& [k, n] : _nodes)
+            if (n.handover) _good.insert(k);
         grow(_good, [](const std::string& to) { return to == CLEAR || to == FRONTIER; });
         std::set<std::string> open;
         for (auto& [k, n] : _nodes)
@@ -700,11 +840,12 @@ private:
     }
 
     int Report(double wall, double game) {
-        size_t states = 0, explored = 0, edges = 0, clears = 0, frontier = 0, proven = 0;
+        size_t states = 0, explored = 0, edges = 0, clears = 0, frontier = 0, proven = 0, inPart = 0;
         for (auto& [k, n] : _nodes) {
             if (IsStart(k)) continue;
             ++states;
             explored += n.explored;
+            inPart += n.explored && n.partial;
             proven += n.explored && _good.count(k);
             for (auto& e : n.edges) {
                 edges += e.to.rfind(FAILED, 0) != 0;
@@ -720,10 +861,12 @@ private:
         std::string missing;
         for (auto& m : _missing) missing += (missing.empty() ? "" : " ") + m;
         std::fprintf(stderr,
-                     "explore: %zu states (%zu explored: %zu reach the clear, %d unproven), %zu edges, %d actions (%d not applicable); "
+                     "explore: %zu states (%zu explored, %zu of them in part: %zu reach the clear%s, %d unproven), %zu edges, %d actions "
+                     "(%d not applicable); %d paths on to the clear searched for (%d found, %d states tried for them); "
                      "%d come-backs (%d replayed a path, %d quick ones tried, %d missed; %d states tried again by their path); %zu edges to "
                      "the clear, %zu to where it could not follow (scenes the build lacks: %s)\n",
-                     states, explored, proven, _unproven, edges, _actions, _notApplicable, _comebacks, _replays, _quick, _inexact, _retried, clears,
+                     states, explored, inPart, proven, _o.next.empty() ? "" : (" or checkpoint " + _o.next + "'s start").c_str(), _unproven, edges,
+                     _actions, _notApplicable, _proofs + _proofsFailed, _proofs, _proofStates, _comebacks, _replays, _quick, _inexact, _retried, clears,
                      frontier, missing.empty() ? "none" : missing.c_str());
         std::fprintf(stderr, "explore: %d dead ends, %d freezes, %d error lines, %d other findings; %.0f s of game time in %.1f s\n",
                      counts["dead end"], counts["freeze"], counts["error"],
@@ -735,7 +878,7 @@ private:
                 json e = json::array();
                 for (auto& x : n.edges) e.push_back({{"action", x.label}, {"to", x.to}});
                 j["states"].push_back({{"id", k}, {"key", IsStart(k) ? json(k) : json::parse(BaseOf(k))}, {"place", PlaceOf(k)}, {"explored", n.explored}, {"edges", e},
-                                       {"path", Path(k)}, {"clear", _good.count(k) > 0}, {"partial", n.partial},
+                                       {"path", Path(k)}, {"clear", _good.count(k) > 0}, {"partial", n.partial}, {"handover", n.handover},
                                        {"at", {n.snap.scene, n.snap.x, n.snap.y, n.snap.direction}}});
             }
             j["findings"] = json::array();
@@ -749,7 +892,9 @@ private:
     Driver& _d;
     const ExploreOptions& _o;
     std::map<std::string, Node> _nodes;
-    std::set<std::tuple<int, int, long, std::string>> _queue;  // later story first, then fewer actions
+    std::set<std::tuple<int, int, long, std::string>> _queue;  // nearest the next checkpoint first, then fewer actions
+    std::multimap<int, std::string> _marks;                   // each checkpoint's first state, by its quests done
+    std::map<std::string, std::set<std::string>> _leadsHere;  // the states with an action that leads to a state
     long _seq = 0;
     std::vector<Finding> _findings;
     std::vector<std::string> _errors;
@@ -758,6 +903,7 @@ private:
     std::string _here;  // the state the game is in now, when known
     bool _trace = false;
     int _actions = 0, _notApplicable = 0, _retried = 0, _comebacks = 0, _replays = 0, _quick = 0, _inexact = 0, _unproven = 0;
+    int _proofs = 0, _proofsFailed = 0, _proofStates = 0;
 };
 }  // namespace
 

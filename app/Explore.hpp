@@ -11,7 +11,10 @@
 //     scene the build lacks), although every state they lead to has been explored;
 //   - freezes: no control and nothing happening for FREEZE_SECONDS of game time;
 //   - actions that log an error line, a back key that changes the story, come-backs that miss.
-// States that reach only states its caps left unexplored are counted as unproven. Each finding
+// After the caps, it searches a path on to the clear for each explored state that has none yet,
+// aimed at the next checkpoint's first state; with `next`, that state of the checkpoint after its
+// own (explored by another run) counts as leading on, which the runs' joined graph then shows.
+// States that still reach only states left unexplored are counted as unproven. Each finding
 // comes with the path of actions from its checkpoint. Exit code 0 when nothing was found, 1
 // otherwise. `--explore list` prints the checkpoints it takes for `all`.
 #include <string>
@@ -23,6 +26,7 @@ struct ExploreOptions {
     std::vector<std::string> checkpoints;  // test-panel numbers, as typed into its field; or all
     int maxStates = 200;                   // per checkpoint: states explored at most
     std::string reportPath;                // optional: the graph and findings as JSON
+    std::string next;                      // optional: the checkpoint after them, explored by another run
 };
 
 int RunExplore(Driver& driver, const ExploreOptions& options);

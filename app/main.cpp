@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
         }
         options.maxStates = cmd->exploreStates;
         options.reportPath = cmd->exploreReport;
+        options.next = cmd->exploreNext;
         code = RunExplore(driver, options);
     } else if (cmd->frames >= 0) {
         driver.RunFrames(cmd->frames);
