@@ -1,7 +1,8 @@
 // The bare SDL program the web build is measured against, built the same way for the web and
-// opened in the same browser: the page's canvas at the page's size, SDL's own renderer, and a full
-// frame of pixel art scaled up to the canvas each frame (the art at 16 pixels a unit, 20 units
-// tall), run by the browser's frame callback like the game. It tells the page when its first
+// opened in the same browser: the page's canvas at the page's size in the screen's own pixels (its
+// CSS size times the device pixel ratio, as the game draws), SDL's own renderer, and a full frame
+// of pixel art scaled up to the canvas each frame (the art at 16 pixels a unit, 20 units tall),
+// run by the browser's frame callback like the game. It tells the page when its first
 // frame is drawn (window.bareFirstFrame, in the page's clock).
 #include <SDL.h>
 #include <emscripten.h>
@@ -39,10 +40,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string_view(argv[i]) == "--size") std::sscanf(argv[i + 1], "%dx%d", &w, &h);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    // (high-DPI: SDL sizes the canvas's backing store to the CSS size times the pixel ratio)
+    SDL_Window* win = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     g_renderer = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!g_renderer) return 1;
-    g_art = CreateBareArt(g_renderer, w, h);
+    int pw = w, ph = h;
+    SDL_GetRendererOutputSize(g_renderer, &pw, &ph);
+    g_art = CreateBareArt(g_renderer, pw, ph);
     if (!g_art) return 1;
     emscripten_set_main_loop(frame, 0, 1);
     return 0;
