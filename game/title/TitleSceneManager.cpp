@@ -293,7 +293,9 @@ const std::vector<TitleSceneManager::Checkpoint>& TitleSceneManager::Checkpoints
         {27, {{C::Quest, 黒こしょうを使った}, {C::ItemRemove, I::黒こしょう}}},
         {28, {{C::Quest, 動力室のカギを手に入れた}, {C::ItemAdd, I::動力室のカギ}}},
         {29, {{C::Quest, 動力室のカギを開けた}}},
-        {30, {{C::Quest, 動力スイッチをONにした}, {C::Quest, 野菜と水が用意できた}}},
+        // "野菜と水が用意できた" is worked out by the kitchen from its two quests, never completed in
+        // play: written here, every later checkpoint would hold a state no player has.
+        {30, {{C::Quest, 動力スイッチをONにした}}},
         {31, {{C::Quest, シェフ特製の野菜スープを手に入れた}, {C::ItemAdd, I::シェフ特製の野菜スープ}}},
         {32, {{C::Quest, シェフ特製の野菜スープを渡した}, {C::ItemRemove, I::シェフ特製の野菜スープ}}},
         {33, {{C::Quest, 中庭のおじいさんのことを聞いた}}},
