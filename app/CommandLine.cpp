@@ -13,7 +13,7 @@ const char* CommandLineUsage() {
     return "usage: kestrune [--headless] [--script FILE|-] [--data-dir DIR] [--frames N [--screenshot PNG]]\n"
            "                [--size WxH] [--software] [--audio-record WAV] [--offline] [--safe-area X,Y,W,H]\n"
            "                [--check-content] [--monkey SECONDS --seed N] [--draw-every-frame]\n"
-           "                [--explore CHECKPOINT,... [--explore-states N] [--explore-next CHECKPOINT]\n"
+           "                [--explore CHECKPOINT,... [--explore-states N] [--explore-later CHECKPOINT,...]\n"
            "                 [--explore-report JSON]]\n";
 }
 
@@ -44,7 +44,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         else if (a == "--monkey") { if (!value(c.monkeySeconds)) return std::nullopt; }
         else if (a == "--explore") { if (!value(c.explore)) return std::nullopt; }
         else if (a == "--explore-report") { if (!value(c.exploreReport)) return std::nullopt; }
-        else if (a == "--explore-next") { if (!value(c.exploreNext)) return std::nullopt; }
+        else if (a == "--explore-later") { if (!value(c.exploreLater)) return std::nullopt; }
         else if (a == "--explore-states") {
             if (!value(v) || !toInt(v, c.exploreStates) || c.exploreStates < 1) {
                 error = "--explore-states needs a whole number above 0";

@@ -25,7 +25,7 @@ struct CommandLine {
     std::string explore;         // --explore N,N...: the story explorer from those checkpoints
     int exploreStates = 200;     // --explore-states N: states explored at most per checkpoint
     std::string exploreReport;   // --explore-report FILE: its graph and findings as JSON
-    std::string exploreNext;     // --explore-next N: the checkpoint after them, explored by another run
+    std::string exploreLater;    // --explore-later N,N...: the checkpoints after them, explored by other runs
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error` with one line.

@@ -166,11 +166,11 @@ struct Node {
     std::string parent, checkpoint;
     Action via;           // the action from the parent that first led here
     int depth = 0;        // actions from the checkpoint
-    int progress = 0;     // quests done: later states first
+    int progress = 0;     // quests done
     int quickExact = -1;  // whether the quick come-back lands exactly here: -1 not tried yet
     bool partial = false;  // explored, but not every action tried (a come-back missed, or a proof found)
     bool handover = false;  // the next run's checkpoint: taken to reach the clear, as that run shows
-    bool proofTried = false;
+    bool proofTried = false;  // a path on to the clear searched for from here
 };
 
 struct Finding {
@@ -231,9 +231,9 @@ public:
         // explored from a later one join its graph there.
         std::stable_sort(checkpoints.begin(), checkpoints.end(),
                          [](const std::string& a, const std::string& b) { return std::atof(a.c_str()) > std::atof(b.c_str()); });
-        // The checkpoint after them, explored by another run: its first state is where this run's
-        // paths hand over (the joined graph shows whether the clear is reached from there).
-        if (!_o.next.empty()) HandOver(_o.next);
+        // The checkpoints after them, explored by other runs: their first states are where this
+        // run's paths hand over (the joined graph shows whether the clear is reached from there).
+        for (auto& c : _o.later) HandOver(c);
         for (auto& c : checkpoints) ExploreFrom(c);
         Prove(checkpoints.size());
         ke::Log::setListener(nullptr);
@@ -634,12 +634,12 @@ private:
     // After the checkpoints' states have been explored up to the caps: a path on to the clear for
     // each explored state not yet known to have one, aimed at the next checkpoint, its states
     // tried only until one leads on. A state such a search explores whole comes next in turn.
-    // At most as many states again as the caps allowed.
+    // At most twice as many states as the caps allowed.
     void Prove(size_t checkpoints) {
         // Nothing to aim at: no state of this run known to lead on (a short run of a few checkpoints
         // far apart, none the last).
         if (_good.empty()) return;
-        long budget = static_cast<long>(_o.maxStates) * static_cast<long>(std::max<size_t>(1, checkpoints));
+        long budget = 2L * _o.maxStates * static_cast<long>(std::max<size_t>(1, checkpoints));
         for (bool more = true; more && budget > 0 && !Quitting();) {
             more = false;
             std::vector<std::tuple<int, int, std::string>> todo;
@@ -657,7 +657,7 @@ private:
     }
 
     void ProveFrom(const std::string& from, long& budget) {
-        constexpr int PER_PROOF = 40;  // states tried at most for one
+        constexpr int PER_PROOF = 60;  // states tried at most for one
         std::set<std::tuple<int, int, long, std::string>> open;  // nearest the aim first
         std::set<std::string> seen{from};
         auto follow = [&](const std::string& k, int depth) {
@@ -865,7 +865,7 @@ private:
                      "(%d not applicable); %d paths on to the clear searched for (%d found, %d states tried for them); "
                      "%d come-backs (%d replayed a path, %d quick ones tried, %d missed; %d states tried again by their path); %zu edges to "
                      "the clear, %zu to where it could not follow (scenes the build lacks: %s)\n",
-                     states, explored, inPart, proven, _o.next.empty() ? "" : (" or checkpoint " + _o.next + "'s start").c_str(), _unproven, edges,
+                     states, explored, inPart, proven, _o.later.empty() ? "" : " or a later checkpoint's start", _unproven, edges,
                      _actions, _notApplicable, _proofs + _proofsFailed, _proofs, _proofStates, _comebacks, _replays, _quick, _inexact, _retried, clears,
                      frontier, missing.empty() ? "none" : missing.c_str());
         std::fprintf(stderr, "explore: %d dead ends, %d freezes, %d error lines, %d other findings; %.0f s of game time in %.1f s\n",

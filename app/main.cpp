@@ -119,14 +119,19 @@ int main(int argc, char** argv) {
         }
     } else if (!cmd->explore.empty()) {
         ExploreOptions options;
-        for (size_t from = 0; from <= cmd->explore.size();) {
-            size_t comma = std::min(cmd->explore.find(',', from), cmd->explore.size());
-            if (comma > from) options.checkpoints.push_back(cmd->explore.substr(from, comma - from));
-            from = comma + 1;
-        }
+        auto list = [](const std::string& text) {
+            std::vector<std::string> out;
+            for (size_t from = 0; from <= text.size();) {
+                size_t comma = std::min(text.find(',', from), text.size());
+                if (comma > from) out.push_back(text.substr(from, comma - from));
+                from = comma + 1;
+            }
+            return out;
+        };
+        options.checkpoints = list(cmd->explore);
+        options.later = list(cmd->exploreLater);
         options.maxStates = cmd->exploreStates;
         options.reportPath = cmd->exploreReport;
-        options.next = cmd->exploreNext;
         code = RunExplore(driver, options);
     } else if (cmd->frames >= 0) {
         driver.RunFrames(cmd->frames);
