@@ -632,9 +632,9 @@ private:
     }
 
     // After the checkpoints' states have been explored up to the caps: a path on to the clear for
-    // each explored state not yet known to have one, aimed at the next checkpoint, its states
-    // tried only until one leads on. A state such a search explores whole comes next in turn.
-    // At most twice as many states as the caps allowed.
+    // each explored state not yet known to have one, its states tried only until one leads on. A
+    // state such a search explores whole comes next in turn. At most twice as many states as the
+    // caps allowed.
     void Prove(size_t checkpoints) {
         // Nothing to aim at: no state of this run known to lead on (a short run of a few checkpoints
         // far apart, none the last).
@@ -658,15 +658,17 @@ private:
 
     void ProveFrom(const std::string& from, long& budget) {
         constexpr int PER_PROOF = 60;  // states tried at most for one
-        std::set<std::tuple<int, int, long, std::string>> open;  // nearest the aim first
+        // The later story first: a checkpoint's first state is met exactly only by a path that did
+        // everything in its order, while any path that goes on comes to the final battle.
+        std::set<std::tuple<int, int, long, std::string>> open;
         std::set<std::string> seen{from};
         auto follow = [&](const std::string& k, int depth) {
             for (auto& e : _nodes[k].edges)
-                if (_nodes.count(e.to) && !IsStart(e.to) && seen.insert(e.to).second) open.insert({Aim(_nodes[e.to].snap), depth, _seq++, e.to});
+                if (_nodes.count(e.to) && !IsStart(e.to) && seen.insert(e.to).second) open.insert({-_nodes[e.to].progress, depth, _seq++, e.to});
         };
         follow(from, 1);
         for (int tried = 0; !open.empty() && !_good.count(from) && tried < PER_PROOF && budget > 0 && !Quitting();) {
-            auto [aim, depth, seq, k] = *open.begin();
+            auto [later, depth, seq, k] = *open.begin();
             open.erase(open.begin());
             Node& n = _nodes[k];
             if (!n.explored && !n.handover) {

@@ -13,7 +13,7 @@
 //   - freezes: no control and nothing happening for FREEZE_SECONDS of game time;
 //   - actions that log an error line, a back key that changes the story, come-backs that miss.
 // After the caps, it searches a path on to the clear for each explored state that has none yet,
-// aimed at the next checkpoint's first state; with `later`, the first states of the checkpoints
+// the later story first; with `later`, the first states of the checkpoints
 // after its own (explored by other runs) count as leading on, which the runs' joined graph then
 // shows. States that still reach only states left unexplored are counted as unproven. Each
 // finding comes with the path of actions from its checkpoint. Exit code 0 when nothing was
