@@ -632,19 +632,21 @@ private:
     }
 
     // After the checkpoints' states have been explored up to the caps: a path on to the clear for
-    // each explored state not yet known to have one, its states tried only until one leads on. A
-    // state such a search explores whole comes next in turn. At most twice as many states as the
-    // caps allowed.
+    // each state seen not yet known to have one, its states tried only until one leads on. A
+    // state such a search explores whole comes next in turn. At most three times as many states
+    // as the caps allowed.
     void Prove(size_t checkpoints) {
         // Nothing to aim at: no state of this run known to lead on (a short run of a few checkpoints
         // far apart, none the last).
         if (_good.empty()) return;
-        long budget = 2L * _o.maxStates * static_cast<long>(std::max<size_t>(1, checkpoints));
+        long budget = 3L * _o.maxStates * static_cast<long>(std::max<size_t>(1, checkpoints));
         for (bool more = true; more && budget > 0 && !Quitting();) {
             more = false;
             std::vector<std::tuple<int, int, std::string>> todo;
+            // The states reached but left unexplored by the caps too: each is tried until one of
+            // its actions leads on, or searched on from like the others.
             for (auto& [k, n] : _nodes)
-                if (n.explored && !n.partial && !n.proofTried && !IsStart(k) && !_good.count(k)) todo.push_back({-n.progress, Aim(n.snap), k});
+                if (!n.partial && !n.proofTried && !n.handover && !IsStart(k) && !_good.count(k)) todo.push_back({-n.progress, Aim(n.snap), k});
             std::sort(todo.begin(), todo.end());
             for (auto& [progress, aim, k] : todo) {
                 if (budget <= 0 || Quitting()) break;
@@ -666,17 +668,21 @@ private:
             for (auto& e : _nodes[k].edges)
                 if (_nodes.count(e.to) && !IsStart(e.to) && seen.insert(e.to).second) open.insert({-_nodes[e.to].progress, depth, _seq++, e.to});
         };
+        int tried = 0;
+        auto tryState = [&](const std::string& k) {
+            Node& n = _nodes[k];
+            if (n.explored || n.handover) return;
+            ExploreState(k, true);
+            ++tried;
+            --budget;
+            ++_proofStates;
+        };
+        tryState(from);
         follow(from, 1);
-        for (int tried = 0; !open.empty() && !_good.count(from) && tried < PER_PROOF && budget > 0 && !Quitting();) {
+        while (!open.empty() && !_good.count(from) && tried < PER_PROOF && budget > 0 && !Quitting()) {
             auto [later, depth, seq, k] = *open.begin();
             open.erase(open.begin());
-            Node& n = _nodes[k];
-            if (!n.explored && !n.handover) {
-                ExploreState(k, true);
-                ++tried;
-                --budget;
-                ++_proofStates;
-            }
+            tryState(k);
             follow(k, depth + 1);
         }
         ++(_good.count(from) ? _proofs : _proofsFailed);

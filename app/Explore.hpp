@@ -12,8 +12,8 @@
 //     scene the build lacks), although every state they lead to has been explored;
 //   - freezes: no control and nothing happening for FREEZE_SECONDS of game time;
 //   - actions that log an error line, a back key that changes the story, come-backs that miss.
-// After the caps, it searches a path on to the clear for each explored state that has none yet,
-// the later story first; with `later`, the first states of the checkpoints
+// After the caps, it searches a path on to the clear for each state it has seen (explored or
+// not) that has none yet, the later story first; with `later`, the first states of the checkpoints
 // after its own (explored by other runs) count as leading on, which the runs' joined graph then
 // shows. States that still reach only states left unexplored are counted as unproven. Each
 // finding comes with the path of actions from its checkpoint. Exit code 0 when nothing was
