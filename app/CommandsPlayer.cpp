@@ -139,6 +139,14 @@ bool mapBounds(const ke::Rigidbody2D* self, ke::Rect& out) {
     return out.w > 0 && out.h > 0;
 }
 
+// The stands in front of a way out, where a walk into it or a search of its door comes from, lie
+// within this of its area.
+constexpr float NEXT_TO = 1.0f;  // world units
+
+bool nextTo(ke::Vec2 p, const ke::Rect& r) {
+    return p.x > r.x - NEXT_TO && p.x < r.x + r.w + NEXT_TO && p.y > r.y - NEXT_TO && p.y < r.y + r.h + NEXT_TO;
+}
+
 // The walk-in ways out of the player's room, but the one the goal stands next to: a walk to one
 // way out (or anywhere) does not leave by another on its way.
 std::vector<ke::Rect> otherWaysOut(const ke::Rigidbody2D* self, ke::Vec2 goal) {
@@ -147,14 +155,10 @@ std::vector<ke::Rect> otherWaysOut(const ke::Rigidbody2D* self, ke::Vec2 goal) {
     if (!scene) return out;
     std::vector<TransitionEvent*> ways;
     scene->collect(ways);
-    constexpr float NEXT_TO = 1.0f;  // the stands in front of a way lie within this of its area
     for (auto* w : ways) {
         if (!w->gameObject().activeInHierarchy()) continue;
         auto* c = w->gameObject().getComponent<ke::Collider2D>();
-        if (!c) continue;
-        ke::Rect r = c->bounds();
-        bool near = goal.x > r.x - NEXT_TO && goal.x < r.x + r.w + NEXT_TO && goal.y > r.y - NEXT_TO && goal.y < r.y + r.h + NEXT_TO;
-        if (!near) out.push_back(r);
+        if (c && !nextTo(goal, c->bounds())) out.push_back(c->bounds());
     }
     return out;
 }
@@ -304,15 +308,9 @@ std::vector<std::string> WaysWithinWalk() {
             todo.push_back({nx, ny});
         }
     }
-    constexpr float NEXT_TO = 1.0f;  // as close as a walk into a way or a search of a door comes
     for (auto& w : ways)
-        for (auto [x, y] : reached) {
-            ke::Vec2 c = g.centre(x, y);
-            if (c.x > w.area.x - NEXT_TO && c.x < w.area.x + w.area.w + NEXT_TO && c.y > w.area.y - NEXT_TO && c.y < w.area.y + w.area.h + NEXT_TO) {
-                out.push_back(w.name);
-                break;
-            }
-        }
+        if (std::any_of(reached.begin(), reached.end(), [&](auto cell) { return nextTo(g.centre(cell.first, cell.second), w.area); }))
+            out.push_back(w.name);
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -204,9 +204,6 @@ void RegisterRoomDriverCommands() {
         }
         return R::Fail("enter: nothing in this room leads to " + a[0]);
     });
-    // No two people shown in the room stand where one's figure, or the balloon over it, covers the
-    // other: side by side they need a figure's width between them, one behind the other a figure's
-    // height and a balloon.
     Driver::AddCommand("expect ways", "expect ways NAME...", [](Driver&, const Driver::Args& a) {
         std::vector<std::string> want(a.begin(), a.end()), got = WaysWithinWalk();
         std::sort(want.begin(), want.end());
@@ -215,6 +212,9 @@ void RegisterRoomDriverCommands() {
         for (auto& w : got) list += " " + w;
         return R::Fail("expect ways: the player can walk to" + (list.empty() ? std::string(" none") : list));
     });
+    // No two people shown in the room stand where one's figure, or the balloon over it, covers the
+    // other: side by side they need a figure's width between them, one behind the other a figure's
+    // height and a balloon.
     Driver::AddCommand("expect apart", "expect apart", [](Driver&, const Driver::Args&) {
         constexpr float FIGURE_WIDTH = 1.0f, FIGURE_AND_BALLOON = 2.5f;
         Stage* stage = Stage::Current();

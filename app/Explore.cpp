@@ -598,7 +598,7 @@ private:
         int explored = 0;
         // The start itself is not counted among the checkpoint's states.
         // A quit asked for (SIGTERM, the window closed) ends the run with what was found so far.
-        while (!_queue.empty() && explored <= _o.maxStates && !ke::App::instance().quitRequested()) {
+        while (!_queue.empty() && explored <= _o.maxStates && !Quitting()) {
             std::string key = std::get<3>(*_queue.begin());
             _queue.erase(_queue.begin());
             _nodes[key].queued = false;
@@ -606,11 +606,25 @@ private:
             ++explored;
             ExploreState(key);
         }
+        ClearQueue();
+        MarkStarts(start, false);
+    }
+
+    void ClearQueue() {
         for (auto& [p, d, seq, key] : _queue) _nodes[key].queued = false;
         _queue.clear();
-        // Where the checkpoint starts: what the paths from the earlier ones aim at.
-        for (auto& e : _nodes[start].edges)
-            if (_nodes.count(e.to)) _marks.insert({_nodes[e.to].progress, e.to});
+    }
+
+    // Where a checkpoint starts: what the paths from the earlier ones aim at; for a later run's
+    // checkpoint, taken to lead on.
+    void MarkStarts(const std::string& start, bool handover) {
+        for (auto& e : _nodes[start].edges) {
+            if (!_nodes.count(e.to)) continue;
+            _marks.insert({_nodes[e.to].progress, e.to});
+            if (!handover) continue;
+            _nodes[e.to].handover = true;
+            MarkGood(e.to);
+        }
     }
 
     // The first state of the checkpoint that another run explores: not explored here, taken to
@@ -621,14 +635,8 @@ private:
         root.checkpoint = checkpoint;
         _nodes.emplace(start, std::move(root));
         ExploreState(start);
-        for (auto& [p, d, seq, key] : _queue) _nodes[key].queued = false;
-        _queue.clear();
-        for (auto& e : _nodes[start].edges) {
-            if (!_nodes.count(e.to)) continue;
-            _nodes[e.to].handover = true;
-            MarkGood(e.to);
-            _marks.insert({_nodes[e.to].progress, e.to});
-        }
+        ClearQueue();
+        MarkStarts(start, true);
     }
 
     // After the checkpoints' states have been explored up to the caps: a path on to the clear for
